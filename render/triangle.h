@@ -1,0 +1,14 @@
+// Filled spans and triangles: integer edge walk in 16.16 fixed point, one
+// SDL_FillRect per row.
+#pragma once
+
+#include <SDL.h>
+
+namespace quill {
+
+void swap_short(Sint16 *a, Sint16 *b, Sint16 *scratch);
+void draw_hline(SDL_Surface *surface, Sint16 x1, Sint16 x2, Sint16 y, Uint32 colour);
+void draw_triangle(SDL_Surface *surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3,
+                   Sint16 y3, Uint32 colour);
+
+} // namespace quill

@@ -1,0 +1,31 @@
+// The one music track and its volume, kept between runs in "volume.setting".
+#pragma once
+
+#include <SDL_mixer.h>
+#include <istream>
+
+namespace quill {
+
+extern float volume;     // percent; 30 until the file is read
+extern Mix_Music *music; // kept for the whole run
+
+extern const char settings_path[];  // "volume.setting", in the working directory
+extern const char music_path[];     // "Media/Ethereal Winds.ogg"
+
+// Opens the audio device and reads the stored volume (kept as read, even
+// outside 0..100, until a volume button is pressed).
+void load_settings();
+// Reads the first number of a settings stream into *out; false (and *out
+// untouched) when the stream does not start with a finite number.
+bool read_volume(std::istream &in, float *out);
+void start_music();
+// Volume buttons at 30 percent per second, then the mixer volume.
+void update_volume(float factor);
+// The mixer's 0..128 volume for a percentage: (int)((volume * 128) * 0.01),
+// kept inside 0..128 so no stored value can overflow the conversion.
+int mixer_volume(float volume);
+// Writes the volume through a temporary file renamed over the old one, so a
+// failed write never loses the stored value. False when nothing was stored.
+bool save_settings();
+
+} // namespace quill

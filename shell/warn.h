@@ -1,0 +1,10 @@
+// The few lines a person needs to see: a missing file, a screen that could not open.
+#pragma once
+
+namespace quill {
+
+// One line on stderr, "quillomere: cannot load PATH: WHY", the first time only
+// for each path (a missing level is not re-reported at every screen change).
+void warn_file(const char *path, const char *why);
+
+} // namespace quill

@@ -1,0 +1,121 @@
+// quillomere-replay: plays the game headless on a clock of its own from a
+// script of timed button events, for tests, bug reports and benchmarks.
+//
+//   quillomere-replay SCRIPT [--frame-ms LIST] [--until-ms N] [--trace FILE] [--shot MS:FILE]...
+//
+// Runs in the current directory like the game (Media/ and volume.setting),
+// on SDL's dummy video and audio drivers unless SDL_VIDEODRIVER /
+// SDL_AUDIODRIVER say otherwise. Before each pass the clock advances by the
+// next value of LIST (default 16, cycled); events are pushed at the start of
+// the first pass whose clock is at or past their time. Stops on shutdown or
+// after the first pass at or past --until-ms, runs the normal shutdown
+// (never the menu hand-off) and exits 0. Bad usage or a bad script line:
+// one line on stderr, exit 2.
+#include "render/surface.h"
+#include "shell/frame_loop.h"
+#include "shell/keys.h"
+#include "shell/volume.h"
+#include "tools/replay_script.h"
+#include "world/box_table.h"
+#include "world/player.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+using namespace quill;
+
+static Uint32 replay_now = 0;
+static Uint32 replay_clock() { return replay_now; }
+
+static void push_event(const ReplayEvent &event)
+{
+    SDL_Event sdl = {};
+    if (event.action == ReplayAction::quit) {
+        sdl.type = SDL_QUIT;
+    } else {
+        sdl.type = event.action == ReplayAction::down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
+        sdl.jbutton.which = 0;
+        sdl.jbutton.button = static_cast<Uint8>(event.button);
+        sdl.jbutton.state = event.action == ReplayAction::down ? SDL_PRESSED : SDL_RELEASED;
+    }
+    SDL_PushEvent(&sdl);
+}
+
+static void write_trace_row(std::FILE *trace)
+{
+    std::fprintf(trace, "%lu,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%.9g,%d,",
+                 static_cast<unsigned long>(replay_now), level, static_cast<double>(player_x),
+                 static_cast<double>(player_y), static_cast<double>(player_vx),
+                 static_cast<double>(player_vy), static_cast<double>(player_angle), player_sides,
+                 static_cast<double>(volume), box_count);
+    for (int key : keys) std::fputc('0' + (key >= 0 && key <= 9 ? key : 9), trace);
+    std::fputc('\n', trace);
+}
+
+static int usage(const std::string &problem)
+{
+    std::fprintf(stderr, "quillomere-replay: %s\n", problem.c_str());
+    return 2;
+}
+
+int main(int argc, char **argv)
+{
+    ReplayOptions options;
+    std::string error;
+    if (!parse_replay_args(argc, argv, &options, &error)) return usage(error);
+
+    std::ifstream script(options.script_path);
+    if (!script) return usage("cannot read script " + options.script_path);
+    std::vector<ReplayEvent> events;
+    if (!parse_replay_script(script, &events, &error))
+        return usage(options.script_path + ": " + error);
+    const std::int64_t until_ms =
+        options.until_ms >= 0 ? options.until_ms : default_until_ms(events);
+
+    std::FILE *trace = nullptr;
+    if (options.trace_path == "-") {
+        trace = stdout;
+    } else if (!options.trace_path.empty()) {
+        trace = std::fopen(options.trace_path.c_str(), "w");
+        if (!trace) return usage("cannot write trace " + options.trace_path);
+    }
+    if (trace) std::fputs("ms,level,x,y,vx,vy,angle,sides,volume,boxes,keys\n", trace);
+
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    read_clock = replay_clock;
+    if (!start_up()) return 1;
+
+    std::size_t next_event = 0; // events before it are all pushed
+    std::vector<bool> event_pushed(events.size(), false);
+    std::vector<bool> shot_taken(options.shots.size(), false);
+    std::int64_t now = 0;
+    for (std::size_t pass = 0;; pass++) {
+        now += options.frame_ms[pass % options.frame_ms.size()];
+        if (now > replay_max_ms) break; // the game's clock would wrap
+        replay_now = static_cast<Uint32>(now);
+        // In file order, every event now due; a script need not be sorted.
+        for (std::size_t i = next_event; i < events.size(); i++) {
+            if (event_pushed[i] || events[i].ms > now) continue;
+            event_pushed[i] = true;
+            push_event(events[i]);
+        }
+        while (next_event < events.size() && event_pushed[next_event]) next_event++;
+
+        run_pass();
+        if (trace) write_trace_row(trace);
+        for (std::size_t i = 0; i < options.shots.size(); i++) {
+            if (shot_taken[i] || now < options.shots[i].ms) continue;
+            shot_taken[i] = true;
+            if (SDL_SaveBMP(screen, options.shots[i].path.c_str()) != 0)
+                std::fprintf(stderr, "quillomere-replay: cannot write %s: %s\n",
+                             options.shots[i].path.c_str(), SDL_GetError());
+        }
+        if (shutdown || now >= until_ms) break;
+    }
+
+    if (trace && trace != stdout) std::fclose(trace);
+    shut_down();
+    return 0;
+}
