@@ -1,0 +1,187 @@
+// The music volume: the buttons, the mixer value and the settings file.
+#include "shell/keys.h"
+#include "shell/volume.h"
+#include "sdl_fixture.h"
+#include "temp_dir.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+using namespace quill;
+
+namespace {
+
+std::string read_file(const char *path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const char *path, const std::string &text)
+{
+    std::ofstream(path) << text;
+}
+
+TEST(MixerVolume, PercentToMixerScale)
+{
+    const struct {
+        float percent;
+        int mixer;
+    } table[] = {{30, 38}, {50, 64}, {99.5f, 127}, {100, 128}, {0, 0},
+                 // Stored values outside 0..100 stand until a key is pressed;
+                 // they must never overflow the conversion.
+                 {250, 128}, {-5, 0}, {3e38f, 128}, {-3e38f, 0}};
+    for (const auto &row : table) EXPECT_EQ(mixer_volume(row.percent), row.mixer) << row.percent;
+}
+
+class VolumeButtons : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        for (int &key : keys) key = key_up;
+        volume = 30.0f;
+    }
+    void TearDown() override
+    {
+        for (int &key : keys) key = key_up;
+        volume = 30.0f;
+    }
+};
+
+TEST_F(VolumeButtons, OneSecondRaisesThirtyAtAnyFrameRate)
+{
+    for (int frames_per_second : {20, 30, 60, 144}) {
+        volume = 30.0f;
+        keys[button_volume_up] = key_held;
+        for (int i = 0; i < frames_per_second; i++) update_volume(60.0f / frames_per_second);
+        EXPECT_NEAR(volume, 60.0f, 0.01f) << frames_per_second << " fps";
+    }
+    volume = 90.0f;
+    for (int i = 0; i < 60; i++) update_volume(1.0f);
+    EXPECT_EQ(volume, 100.0f);
+}
+
+TEST_F(VolumeButtons, BothKeysCancel)
+{
+    keys[button_volume_up] = key_pressed;
+    keys[button_volume_down] = key_held;
+    update_volume(1.0f);
+    EXPECT_EQ(volume, 30.0f);
+}
+
+TEST_F(VolumeButtons, ClampOnlyWhileAKeyIsDown)
+{
+    volume = 250.0f;
+    update_volume(1.0f);
+    EXPECT_EQ(volume, 250.0f);
+    keys[button_volume_down] = key_pressed;
+    update_volume(1.0f);
+    EXPECT_EQ(volume, 100.0f);
+
+    volume = -5.0f;
+    keys[button_volume_down] = key_up;
+    update_volume(1.0f);
+    EXPECT_EQ(volume, -5.0f);
+    keys[button_volume_up] = key_pressed;
+    update_volume(1.0f);
+    EXPECT_EQ(volume, 0.0f); // -4.5 after the step, clamped now that a key is down
+}
+
+TEST(SettingsFile, ReadsOnlyAFiniteLeadingNumber)
+{
+    const struct {
+        const char *text;
+        bool read;
+        float value;
+    } table[] = {
+        {"42.5\n\n", true, 42.5f}, {"  7", true, 7.0f},      {"-5\n", true, -5.0f},
+        {"250", true, 250.0f},     {"12abc", true, 12.0f},   {"", false, 0},
+        {"garbage", false, 0},     {"nan", false, 0},        {"inf", false, 0},
+        {"-inf", false, 0},        {"1e39", false, 0},       {"-1e39", false, 0},
+        {"\n\n", false, 0},        {"--3", false, 0},
+    };
+    for (const auto &row : table) {
+        std::istringstream in(row.text);
+        float value = -123.0f;
+        EXPECT_EQ(read_volume(in, &value), row.read) << '"' << row.text << '"';
+        EXPECT_EQ(value, row.read ? row.value : -123.0f) << '"' << row.text << '"';
+    }
+}
+
+TEST(SettingsFile, FreshInstallWritesThirty)
+{
+    quill_test::TempDir dir;
+    volume = 30.0f;
+    load_settings();
+    EXPECT_EQ(volume, 30.0f);
+    EXPECT_TRUE(save_settings());
+    EXPECT_EQ(read_file("volume.setting"), "30\n\n");
+    Mix_CloseAudio();
+}
+
+TEST(SettingsFile, RoundTripKeepsSixSignificantDigits)
+{
+    quill_test::TempDir dir;
+    const struct {
+        float volume;
+        const char *text;
+    } table[] = {{42.5f, "42.5\n\n"}, {100.0f / 3.0f, "33.3333\n\n"}, {0.0f, "0\n\n"},
+                 {-5.0f, "-5\n\n"}, {3e38f, "3e+38\n\n"}};
+    for (const auto &row : table) {
+        volume = row.volume;
+        ASSERT_TRUE(save_settings());
+        EXPECT_EQ(read_file("volume.setting"), row.text);
+        volume = 1.0f;
+        load_settings();
+        Mix_CloseAudio();
+        EXPECT_FLOAT_EQ(volume, std::stof(row.text));
+    }
+}
+
+TEST(SettingsFile, HostileFilesLeaveThirty)
+{
+    quill_test::TempDir dir;
+    for (const char *text : {"", "garbage", "nan", "inf", "1e39", "\xff\xfe"}) {
+        write_file("volume.setting", text);
+        volume = 30.0f;
+        load_settings();
+        Mix_CloseAudio();
+        EXPECT_EQ(volume, 30.0f) << text;
+    }
+    std::remove("volume.setting");
+    ASSERT_EQ(mkdir("volume.setting", 0755), 0);
+    volume = 30.0f;
+    load_settings();
+    Mix_CloseAudio();
+    EXPECT_EQ(volume, 30.0f);
+}
+
+TEST(SettingsFile, AFailedSaveKeepsTheStoredValue)
+{
+    quill_test::TempDir dir;
+    // The settings path is a directory: nothing can be stored, nothing is lost.
+    ASSERT_EQ(mkdir("volume.setting", 0755), 0);
+    volume = 55.0f;
+    EXPECT_FALSE(save_settings());
+    struct stat info;
+    ASSERT_EQ(stat("volume.setting", &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_NE(stat("volume.setting.tmp", &info), 0); // no litter
+}
+
+TEST(SettingsFile, AnUnwritableTemporaryKeepsTheOldFile)
+{
+    quill_test::TempDir dir;
+    write_file("volume.setting", "42\n\n");
+    // Something in the way of the temporary file (root ignores permissions,
+    // so a directory stands in for a read-only spot).
+    ASSERT_EQ(mkdir("volume.setting.tmp", 0755), 0);
+    volume = 55.0f;
+    EXPECT_FALSE(save_settings());
+    EXPECT_EQ(read_file("volume.setting"), "42\n\n");
+}
+
+} // namespace
