@@ -1,12 +1,184 @@
-// PLACEHOLDER: replaced by the real box table.
+// The box table and the conversion of a level bitmap into boxes: every solid
+// pixel is covered by a greedy merge, a run along the row first, then grown
+// down while the rows below are solid under the whole run.
 #include "world/box_table.h"
+
+#include "shell/warn.h"
 #include "world/player.h"
+
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
 namespace quill {
+
 Box::Box(float x, float y, float w, float h) : x(x), y(y), w(w), h(h) {}
+
 Box *boxes[max_boxes];
 int box_count = 0;
-void add_box(float x, float y, float w, float h) { if (box_count < max_boxes) boxes[box_count++] = new Box(x, y, w, h); }
-void remove_box(int index) { delete boxes[index]; for (int i = index; i + 1 < box_count; i++) boxes[i] = boxes[i + 1]; box_count--; }
-void load_boxes(SDL_Surface *) { while (box_count) remove_box(0); }
-void load_level() { load_boxes(nullptr); }
+
+void add_box(float x, float y, float w, float h)
+{
+    if (box_count >= max_boxes) return;
+    // A box that cannot be allocated is left out, like one past the table's end.
+    Box *box = new (std::nothrow) Box(x, y, w, h);
+    if (box) boxes[box_count++] = box;
+}
+
+void remove_box(int index)
+{
+    if (index < 0 || index >= box_count) return; // no such entry
+    delete boxes[index];
+    std::memmove(&boxes[index], &boxes[index + 1],
+                 static_cast<std::size_t>(box_count - index - 1) * sizeof boxes[0]);
+    box_count--;
+}
+
+// Same result as removing the first entry until none is left, without
+// moving the rest of the table down each time.
+static void empty_table()
+{
+    for (int i = 0; i < box_count; i++) delete boxes[i];
+    box_count = 0;
+}
+
+// Whether pixel c of a row is solid, i.e. its raw value is not 0. A raw value
+// is 0 exactly when all of its bytes are, so the byte order does not matter.
+// Depths below 8 bits are packed, the leftmost pixel in the high bits.
+template <int Bits> static inline bool solid(const Uint8 *row, std::size_t c)
+{
+    if constexpr (Bits < 8) {
+        const std::size_t bit = c * Bits;
+        const int shift = 8 - Bits - static_cast<int>(bit % 8);
+        return (row[bit / 8] >> shift) & ((1 << Bits) - 1);
+    } else if constexpr (Bits == 8) {
+        return row[c] != 0;
+    } else if constexpr (Bits == 16) {
+        const Uint8 *p = row + c * 2;
+        return (p[0] | p[1]) != 0;
+    } else if constexpr (Bits == 24) {
+        const Uint8 *p = row + c * 3;
+        return (p[0] | p[1] | p[2]) != 0;
+    } else {
+        Uint32 word;
+        std::memcpy(&word, row + c * 4, sizeof word);
+        return word != 0;
+    }
+}
+
+template <int Bits> static bool all_solid(const Uint8 *row, int x, int n)
+{
+    for (int c = x; c < x + n; c++)
+        if (!solid<Bits>(row, static_cast<std::size_t>(c))) return false;
+    return true;
+}
+
+// The merge, scanning rows top to bottom and each row left to right. Instead
+// of a mask of the whole image it keeps, per column, the first row not yet
+// taken by a box (covered_to). A box only ever takes cells of its own first
+// row and of the rows below it; any earlier box reaching a row below also
+// covers this row, so its columns are outside this run. Hence a cell is still
+// free when it is solid and below covered_to, and growing down needs only the
+// pixels.
+template <int Bits>
+static void merge(const Uint8 *pixels, std::size_t pitch, int w, int h, Uint8 *free_cells,
+                  int *covered_to)
+{
+    for (int y = 0; y < h && box_count <= level_box_limit; y++) {
+        const Uint8 *row = pixels + static_cast<std::size_t>(y) * pitch;
+        for (int c = 0; c < w; c++)
+            free_cells[c] = (covered_to[c] <= y) & solid<Bits>(row, static_cast<std::size_t>(c));
+
+        int x = 0;
+        while (x < w && box_count <= level_box_limit) {
+            const void *hit = std::memchr(free_cells + x, 1, static_cast<std::size_t>(w - x));
+            if (!hit) break;
+            x = static_cast<int>(static_cast<const Uint8 *>(hit) - free_cells);
+            int n = 1;
+            while (x + n < w && free_cells[x + n]) n++;
+            int rows = 1;
+            while (y + rows < h &&
+                   all_solid<Bits>(pixels + static_cast<std::size_t>(y + rows) * pitch, x, n))
+                rows++;
+            for (int c = x; c < x + n; c++) covered_to[c] = y + rows;
+            // The box is one pixel wider than its run, as tall as its rows.
+            add_box(static_cast<float>(x), static_cast<float>(y), static_cast<float>(n + 1),
+                    static_cast<float>(rows));
+            x += n + 1; // the cell just after the run is not free, or past the end
+        }
+    }
+}
+
+// Fills the (empty) table from an image. Null when all went well, otherwise
+// why the image could not be read; the table is then left empty.
+static const char *fill_table(SDL_Surface *image)
+{
+    const int w = image->w, h = image->h;
+    if (w <= 0 || h <= 0) return nullptr;
+    if (!image->format) return "the image has no pixel format";
+    const int bytes = image->format->BytesPerPixel;
+    int bits = image->format->BitsPerPixel;
+    if (bits >= 8) {
+        if (bytes < 1 || bytes > 4) return "unsupported pixel depth";
+        bits = bytes * 8;
+    } else if (bits != 1 && bits != 2 && bits != 4) {
+        return "unsupported pixel depth";
+    }
+    const std::size_t pitch = image->pitch;
+    if ((static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(bits) + 7) / 8 > pitch)
+        return "its rows are longer than its pitch";
+
+    std::unique_ptr<Uint8[]> free_cells(new (std::nothrow) Uint8[static_cast<std::size_t>(w)]);
+    std::unique_ptr<int[]> covered_to(new (std::nothrow) int[static_cast<std::size_t>(w)]());
+    if (!free_cells || !covered_to) return "out of memory for its mask";
+
+    const bool locked = SDL_MUSTLOCK(image);
+    if (locked && SDL_LockSurface(image) < 0) return "cannot lock its pixels";
+    const Uint8 *pixels = static_cast<const Uint8 *>(image->pixels);
+    const char *why = nullptr;
+    if (!pixels) {
+        why = "the image has no pixels";
+    } else {
+        switch (bits) {
+        case 1: merge<1>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
+        case 2: merge<2>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
+        case 4: merge<4>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
+        case 8: merge<8>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
+        case 16: merge<16>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
+        case 24: merge<24>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
+        default: merge<32>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
+        }
+    }
+    if (locked) SDL_UnlockSurface(image);
+    return why;
+}
+
+static void replace_table(SDL_Surface *image, const char *name)
+{
+    empty_table();
+    if (!image) return;
+    if (const char *why = fill_table(image)) warn_file(name, why);
+}
+
+void load_boxes(SDL_Surface *image) { replace_table(image, "level bitmap"); }
+
+void load_level()
+{
+    empty_table();
+    char path[64];
+    std::snprintf(path, sizeof path, "%s%i%s", "Media/level", level, ".bmp");
+    SDL_Surface *image = IMG_Load(path);
+    if (!image) {
+        // No screen to stand on: the body falls to the bottom edge.
+        warn_file(path, IMG_GetError());
+        return;
+    }
+    replace_table(image, path);
+    SDL_FreeSurface(image);
+}
+
 } // namespace quill
