@@ -11,6 +11,20 @@ extern const float sine_table[360];
 float table_sin(float x);
 float table_cos(float x); // the sine a quarter turn back: -cos x at whole degrees
 
+constexpr int polygon_max_sides = 47;
+// Rim points of the largest polygon: sides + 1 placed points and the closing copy.
+constexpr int polygon_max_rim = polygon_max_sides + 2;
+
+struct RimPoint {
+    int x, y;
+};
+
+// Places the rim points of the polygon into rim (room for polygon_max_rim
+// points): the points met going round from t = 0 while t <= 2 pi, then a copy
+// of the first. Returns how many were written, the copy included; 0 for a side
+// count below 0 or above polygon_max_sides. draw_polygon fills its fan from these.
+int place_rim_points(int cx, int cy, int sides, float radius, float rotation, RimPoint *rim);
+
 // Side counts below 0 or above 47 draw nothing.
 void draw_polygon(SDL_Surface *surface, int cx, int cy, int sides, float radius, float rotation,
                   Uint32 colour);
