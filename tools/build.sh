@@ -4,6 +4,8 @@
 #   tools/build.sh play    build and start the game (from the repository root,
 #                          so Media/ and volume.setting are found there)
 #   tools/build.sh test    build and run every test (what CI runs)
+#   tools/build.sh sanitize  build into build-asan with AddressSanitizer and
+#                          UndefinedBehaviorSanitizer and run every test there
 #   tools/build.sh build   just install and build
 #
 # Debian 12 / Ubuntu: packages come from apt-get, through sudo when not root.
@@ -13,7 +15,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 
 packages=(build-essential cmake pkg-config libsdl-image1.2-dev libsdl-mixer1.2-dev)
-if [ "$mode" = test ]; then
+if [ "$mode" = test ] || [ "$mode" = sanitize ]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools)
 fi
 
@@ -40,15 +42,25 @@ fi
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
+dir=build
+options=()
+if [ "$mode" = sanitize ]; then
+    dir=build-asan
+    options=(-DQUILLOMERE_SANITIZE=ON -DQUILLOMERE_BENCH=OFF)
+    # The game keeps its font, music and last boxes to the end of the process
+    # on purpose, so leaks are not reported; everything else stops the run.
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-cmake -S . -B build -DQUILLOMERE_WERROR=$werror > "$log" 2>&1 || { cat "$log"; exit 1; }
-cmake --build build -j"$(nproc)" >> "$log" 2>&1 || { tail -60 "$log"; exit 1; }
+cmake -S . -B "$dir" -DQUILLOMERE_WERROR=$werror "${options[@]}" > "$log" 2>&1 || { cat "$log"; exit 1; }
+cmake --build "$dir" -j"$(nproc)" >> "$log" 2>&1 || { tail -60 "$log"; exit 1; }
 
 rm -f "$log"
 case "$mode" in
 play) exec build/quillomere ;;
-test) cd build && ctest --output-on-failure -j"$(nproc)" ;;
+test | sanitize) cd "$dir" && ctest --output-on-failure -j"$(nproc)" ;;
 build) ;;
-*) echo "usage: tools/build.sh play|test|build" >&2; exit 2 ;;
+*) echo "usage: tools/build.sh play|test|sanitize|build" >&2; exit 2 ;;
 esac
