@@ -164,7 +164,12 @@ static void replace_table(SDL_Surface *image, const char *name)
     if (const char *why = fill_table(image)) warn_file(name, why);
 }
 
-void load_boxes(SDL_Surface *image) { replace_table(image, "level bitmap"); }
+void load_boxes(SDL_Surface *image)
+{
+    char name[64] = "";
+    if (image) std::snprintf(name, sizeof name, "a %dx%d bitmap", image->w, image->h);
+    replace_table(image, name);
+}
 
 void load_level()
 {
