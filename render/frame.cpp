@@ -1,6 +1,70 @@
-// PLACEHOLDER: replaced by the real frame composition.
 #include "render/frame.h"
+
+#include "render/convert.h"
+#include "render/font.h"
+#include "render/polygon.h"
+#include "render/story.h"
 #include "render/surface.h"
+#include "world/box_table.h"
+#include "world/player.h"
+
+#include <climits>
+
 namespace quill {
-void draw_frame() { SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255)); }
+
+static constexpr int first_story_row = 35;
+static constexpr int story_line_gap = 10;
+static constexpr int story_left = 20;
+
+static void draw_story()
+{
+    if (level < first_level || level > last_level) return;
+    const StoryScreen &page = story_lines[level];
+    int y = first_story_row;
+    for (int k = 0; k < page.line_count; k++) {
+        draw_text(story_left, y, page.lines[k], align_left);
+        y += story_line_gap;
+    }
+}
+
+// A box's floats go into the rectangle's 16-bit fields truncated toward
+// zero. A value past a field's range is held at that range's end rather than
+// wrapped, so a stray box can never reappear somewhere on the screen.
+static SDL_Rect box_rect(const Box &box)
+{
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(truncate_clamped(box.x, -32768, 32767));
+    r.y = static_cast<Sint16>(truncate_clamped(box.y, -32768, 32767));
+    r.w = static_cast<Uint16>(truncate_clamped(box.w, 0, 65535));
+    r.h = static_cast<Uint16>(truncate_clamped(box.h, 0, 65535));
+    return r;
+}
+
+// Back to front, all from scratch: white, the two fixed lines, the story,
+// the player (black, then the smaller grey polygon on it), and the boxes
+// over everything. Colours are mapped anew each frame; boxes take the raw
+// value 0.
+void draw_frame()
+{
+    SDL_Rect whole = {0, 0, screen_width, screen_height};
+    SDL_FillRect(screen, &whole, SDL_MapRGB(screen->format, 255, 255, 255));
+
+    draw_text(5, 5, credit_line, align_left);
+    draw_text(5, 15, exit_hint, align_left);
+    draw_story();
+
+    // The centre is truncated toward zero, not rounded: 100.99 is column 100.
+    const int cx = static_cast<int>(truncate_clamped(player_x, INT_MIN, INT_MAX));
+    const int cy = static_cast<int>(truncate_clamped(player_y, INT_MIN, INT_MAX));
+    draw_polygon(screen, cx, cy, player_sides, 15.0f, player_angle,
+                 SDL_MapRGB(screen->format, 0, 0, 0));
+    draw_polygon(screen, cx, cy, player_sides, 12.0f, player_angle,
+                 SDL_MapRGB(screen->format, 175, 175, 175));
+
+    for (int i = 0; i < box_count; i++) {
+        SDL_Rect r = box_rect(*boxes[i]);
+        SDL_FillRect(screen, &r, 0);
+    }
+}
+
 } // namespace quill
