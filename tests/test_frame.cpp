@@ -1,0 +1,354 @@
+// One whole frame: the story table, layer order, positions, colours and the
+// truncation of the player and the boxes; and golden frames of the game
+// itself, shot by the replay runner.
+#include "render/font.h"
+#include "render/frame.h"
+#include "render/story.h"
+#include "tests/sdl_fixture.h"
+#include "world/box_table.h"
+#include "world/player.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace quill;
+
+namespace {
+
+const int lines_per_screen[14] = {0, 1, 2, 3, 4, 2, 3, 1, 3, 3, 2, 2, 2, 1};
+
+} // namespace
+
+TEST(Story, TableShape)
+{
+    int total = 0;
+    size_t longest = 0;
+    for (int screen_number = 1; screen_number <= 13; screen_number++) {
+        const StoryScreen &page = story_lines[screen_number];
+        EXPECT_EQ(page.line_count, lines_per_screen[screen_number]) << "screen " << screen_number;
+        for (int k = 0; k < page.line_count; k++) {
+            const char *line = page.lines[k];
+            ASSERT_NE(line, nullptr) << "screen " << screen_number << " line " << k;
+            const size_t n = std::strlen(line);
+            EXPECT_GT(n, 0u);
+            EXPECT_LE(n, 50u) << line; // 20 + 6 * 50 = 320: the screen's width
+            for (const char *c = line; *c; c++)
+                EXPECT_TRUE(*c >= 32 && *c <= 126) << "screen " << screen_number << ": " << line;
+            longest = std::max(longest, n);
+            total++;
+        }
+    }
+    EXPECT_EQ(total, 29);
+    EXPECT_EQ(longest, 46u);
+    EXPECT_STREQ(story_lines[1].lines[0], "Quillomere...");
+    EXPECT_EQ(std::strlen(credit_line), 26u);
+    EXPECT_STREQ(exit_hint, "press select to exit");
+}
+
+namespace {
+
+// Solid glyph cells, each in a raw colour of its own, so every character of
+// the frame shows exactly where it went and which it was.
+Uint32 cell_colour(int code) { return 0x1000u + static_cast<Uint32>(code); }
+
+SDL_Surface *make_fixture_sheet()
+{
+    SDL_Surface *sheet = quill_test::make_surface(95 * glyph_width, glyph_height, 16);
+    for (int code = 32; code <= 126; code++) {
+        SDL_Rect cell = {static_cast<Sint16>((code - 32) * glyph_width), 0, glyph_width,
+                         glyph_height};
+        SDL_FillRect(sheet, &cell, cell_colour(code));
+    }
+    SDL_SetColorKey(sheet, SDL_SRCCOLORKEY, SDL_MapRGB(sheet->format, 0, 255, 255));
+    return sheet;
+}
+
+class Frame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        quill_test::open_test_screen();
+        load_font();
+        fixture_sheet = make_fixture_sheet();
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(screen, nullptr);
+        saved_font = font_image;
+        font_image = fixture_sheet;
+        load_boxes(nullptr);
+        level = 1;
+        player_x = -1000.0f; // out of the way unless a test places it
+        player_y = 120.0f;
+        player_angle = 0.0f;
+        player_sides = 4;
+        white = SDL_MapRGB(screen->format, 255, 255, 255);
+        black = SDL_MapRGB(screen->format, 0, 0, 0);
+        grey = SDL_MapRGB(screen->format, 175, 175, 175);
+    }
+    void TearDown() override
+    {
+        font_image = saved_font;
+        load_boxes(nullptr);
+    }
+
+    static Uint32 at(int x, int y) { return get_pixel(screen, x, y); }
+    // Text drawn at (x, y) with the fixture: each glyph box solid in its colour,
+    // and white just left of the first glyph and just right of the last.
+    void expect_text(const char *text, int x, int y, const std::string &what) const
+    {
+        const int n = static_cast<int>(std::strlen(text));
+        for (int i = 0; i < n; i++)
+            for (int dy = 0; dy < glyph_height; dy++)
+                for (int dx = 0; dx < glyph_width; dx++)
+                    ASSERT_EQ(at(x + 6 * i + dx, y + dy),
+                              cell_colour(static_cast<unsigned char>(text[i])))
+                        << what << ": glyph " << i << " of \"" << text << "\"";
+        for (int dy = 0; dy < glyph_height; dy++) {
+            EXPECT_EQ(at(x - 1, y + dy), white) << what;
+            if (x + 6 * n < screen_width) {
+                EXPECT_EQ(at(x + 6 * n, y + dy), white) << what;
+            }
+        }
+    }
+    static std::vector<Uint32> pixels()
+    {
+        std::vector<Uint32> all;
+        for (int y = 0; y < screen_height; y++)
+            for (int x = 0; x < screen_width; x++) all.push_back(at(x, y));
+        return all;
+    }
+
+    static SDL_Surface *fixture_sheet;
+    SDL_Surface *saved_font = nullptr;
+    Uint32 white = 0, black = 0, grey = 0;
+};
+
+SDL_Surface *Frame::fixture_sheet = nullptr;
+
+} // namespace
+
+TEST_F(Frame, EveryScreenShowsItsLinesTenPixelsApart)
+{
+    for (int screen_number = 1; screen_number <= 13; screen_number++) {
+        level = screen_number;
+        draw_frame();
+        const std::string what = "screen " + std::to_string(screen_number);
+        expect_text(credit_line, 5, 5, what + " credit");
+        expect_text(exit_hint, 5, 15, what + " exit hint");
+        const StoryScreen &page = story_lines[screen_number];
+        for (int k = 0; k < page.line_count; k++)
+            expect_text(page.lines[k], 20, 35 + 10 * k, what + " line " + std::to_string(k));
+        // Nothing else: below the last line the screen is white.
+        for (int y = 35 + 10 * page.line_count; y < screen_height; y++)
+            for (int x = 0; x < screen_width; x++) ASSERT_EQ(at(x, y), white) << what << " row " << y;
+    }
+}
+
+TEST_F(Frame, ScreenNumbersOutsideTheStoryShowNoLines)
+{
+    for (int screen_number : {0, 14, -1, std::numeric_limits<int>::min()}) {
+        level = screen_number;
+        draw_frame();
+        expect_text(exit_hint, 5, 15, "fixed line");
+        for (int y = 25; y < screen_height; y++)
+            for (int x = 0; x < screen_width; x++)
+                ASSERT_EQ(at(x, y), white) << "level " << screen_number << " row " << y;
+    }
+}
+
+TEST_F(Frame, BoxesCoverThePlayerAndThePlayerCoversText)
+{
+    // The square over the start of the credit line: grey inside, a black rim,
+    // text left around it.
+    player_x = 40.0f;
+    player_y = 10.0f;
+    draw_frame();
+    EXPECT_EQ(at(40, 10), grey);
+    EXPECT_EQ(at(26, 10), black); // between radius 12 and 15 on the left
+    EXPECT_EQ(at(40, 24), black);
+    EXPECT_EQ(at(5, 5), cell_colour('h'));
+
+    add_box(35.0f, 5.0f, 10.0f, 10.0f);
+    draw_frame();
+    for (int y = 5; y < 15; y++)
+        for (int x = 35; x < 45; x++) ASSERT_EQ(at(x, y), 0u) << x << "," << y;
+    EXPECT_EQ(at(40, 16), grey);
+    EXPECT_EQ(at(40, 24), black);
+}
+
+TEST_F(Frame, PlayerCentreIsTruncatedNotRounded)
+{
+    const struct {
+        float x, y;
+        float same_x, same_y;
+    } cases[] = {{100.99f, 150.7f, 100.0f, 150.0f}, {-0.5f, 200.9f, 0.0f, 200.0f}};
+    for (const auto &c : cases) {
+        player_x = c.same_x;
+        player_y = c.same_y;
+        draw_frame();
+        const std::vector<Uint32> whole = pixels();
+        player_x = c.x;
+        player_y = c.y;
+        draw_frame();
+        EXPECT_EQ(pixels(), whole) << c.x << "," << c.y;
+        EXPECT_EQ(at(static_cast<int>(c.same_x) + 1, static_cast<int>(c.same_y)), grey);
+    }
+}
+
+TEST_F(Frame, BoxesAreTruncatedAndHeldToTheirFields)
+{
+    // Each box alone; the black it leaves must be exactly the expected
+    // rectangle. Values past a field are held at its end, never wrapped:
+    // x = 40000 wrapped would be -25536 and reach onto the screen.
+    const float nan = std::nanf("");
+    const struct {
+        float x, y, w, h;
+        SDL_Rect want; // on the screen
+    } cases[] = {
+        {10.9f, 200.9f, 5.9f, 3.9f, {10, 200, 5, 3}},
+        {-0.5f, -0.9f, 2.9f, 1.9f, {0, 0, 2, 1}},
+        {40000.0f, 50.0f, 30000.0f, 5.0f, {0, 0, 0, 0}},
+        {-1e9f, 100.0f, 2e9f, 1.0f, {0, 100, 320, 1}}, // -32768, 65535 wide
+        {5.0f, 5.0f, -3.0f, 4.0f, {0, 0, 0, 0}},       // a negative width is empty
+        {nan, 30.0f, 300.0f, 300.0f, {0, 30, 300, 210}},
+        {0.0f, 120.0f, nan, 3.0f, {0, 0, 0, 0}},
+        {-1e30f, -1e30f, 1e30f, 1e30f, {0, 0, 320, 240}},
+    };
+    level = 0;
+    for (const auto &c : cases) {
+        load_boxes(nullptr);
+        add_box(c.x, c.y, c.w, c.h);
+        draw_frame();
+        int wrong = 0;
+        for (int y = 0; y < screen_height; y++)
+            for (int x = 0; x < screen_width; x++) {
+                const bool inside = x >= c.want.x && x < c.want.x + c.want.w && y >= c.want.y &&
+                                    y < c.want.y + c.want.h;
+                wrong += (at(x, y) == 0) != inside;
+            }
+        EXPECT_EQ(wrong, 0) << "box " << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(Frame, ColoursAreMappedForTheScreenOfTheDay)
+{
+    // Drawn on a 32-bit surface, the same frame must come out in that
+    // surface's values: nothing may keep a colour mapped for another format.
+    SDL_Surface *game_screen = screen;
+    screen = quill_test::make_surface(320, 240, 32);
+    font_image = nullptr; // a 16-bit sheet would be converted; text is not the point here
+    player_x = 100.0f;
+    player_y = 100.0f;
+    add_box(200.0f, 200.0f, 4.0f, 4.0f);
+    draw_frame();
+    EXPECT_EQ(at(0, 239), 0xFFFFFFu);
+    EXPECT_EQ(at(100, 100), 0xAFAFAFu);
+    EXPECT_EQ(at(86, 100), 0x000000u);
+    EXPECT_EQ(at(201, 201), 0u);
+    SDL_FreeSurface(screen);
+    screen = game_screen;
+}
+
+TEST_F(Frame, MissingSheetLeavesTheRestOfTheFrame)
+{
+    player_x = 160.0f;
+    player_y = 150.0f;
+    add_box(0.0f, 220.0f, 320.0f, 20.0f);
+    level = 4;
+    font_image = fixture_sheet;
+    draw_frame();
+    std::vector<Uint32> with_text = pixels();
+    font_image = nullptr;
+    draw_frame();
+    const std::vector<Uint32> without = pixels();
+    // Only the text rows differ, and there the frame is plain white.
+    for (int y = 0; y < screen_height; y++)
+        for (int x = 0; x < screen_width; x++) {
+            const size_t i = static_cast<size_t>(y) * screen_width + x;
+            if (y < 75)
+                ASSERT_EQ(without[i], white) << x << "," << y;
+            else
+                ASSERT_EQ(without[i], with_text[i]) << x << "," << y;
+        }
+}
+
+// Golden frames: the replay runner plays a committed script in a scratch
+// directory (with Media/ linked in) and shoots the screen; the shot must match
+// the committed picture pixel for pixel. After a deliberate change of the
+// look, rerun with QUILL_UPDATE_GOLDEN=1 to rewrite the pictures, and look
+// at them before committing.
+namespace {
+
+struct Golden {
+    const char *script;
+    int ms;
+    const char *picture;
+};
+
+const Golden goldens[] = {
+    {"render_idle.txt", 300, "golden_screen1_falling.bmp"},
+    {"render_walk_and_jump.txt", 1900, "golden_screen2_jump.bmp"},
+    {"render_walk_and_jump.txt", 7500, "golden_screen4_text.bmp"},
+    {"render_walk_and_jump.txt", 9600, "golden_screen5.bmp"},
+};
+
+std::string shell_quote(const std::string &s) { return "'" + s + "'"; }
+
+} // namespace
+
+TEST(GoldenFrame, ReplayShotsMatch)
+{
+    const std::string replay = std::string(BINARY_DIR) + "/quillomere-replay";
+    ASSERT_EQ(access(replay.c_str(), X_OK), 0) << "build quillomere-replay first: " << replay;
+    char dir[] = "/tmp/quill-golden-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string work = dir;
+    const std::string media = std::string(SOURCE_DIR) + "/Media";
+    ASSERT_EQ(symlink(media.c_str(), (work + "/Media").c_str()), 0);
+    const bool update = std::getenv("QUILL_UPDATE_GOLDEN") != nullptr;
+
+    for (const Golden &g : goldens) {
+        const std::string script = std::string(SOURCE_DIR) + "/tests/data/" + g.script;
+        const std::string golden = std::string(SOURCE_DIR) + "/tests/data/" + g.picture;
+        const std::string shot = work + "/" + g.picture;
+        const std::string command = "cd " + shell_quote(work) +
+                                    " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                    shell_quote(replay) + " " + shell_quote(script) +
+                                    " --until-ms " + std::to_string(g.ms) + " --shot " +
+                                    std::to_string(g.ms) + ":" + shell_quote(shot) + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+        SDL_Surface *got = SDL_LoadBMP(shot.c_str());
+        ASSERT_NE(got, nullptr) << shot;
+        if (update) {
+            ASSERT_EQ(std::system(("cp " + shell_quote(shot) + " " + shell_quote(golden)).c_str()), 0);
+        }
+        SDL_Surface *want = SDL_LoadBMP(golden.c_str());
+        ASSERT_NE(want, nullptr) << golden << " is missing (QUILL_UPDATE_GOLDEN=1 writes it)";
+        ASSERT_EQ(got->w, want->w);
+        ASSERT_EQ(got->h, want->h);
+        ASSERT_EQ(got->format->BitsPerPixel, want->format->BitsPerPixel);
+        int differ = 0, first_x = -1, first_y = -1;
+        for (int y = 0; y < want->h; y++)
+            for (int x = 0; x < want->w; x++)
+                if (get_pixel(got, x, y) != get_pixel(want, x, y)) {
+                    if (differ++ == 0) first_x = x, first_y = y;
+                }
+        EXPECT_EQ(differ, 0) << g.picture << " differs from the shot at " << g.ms << " ms of "
+                             << g.script << ", first at (" << first_x << ", " << first_y
+                             << "); the shot is kept at " << shot;
+        SDL_FreeSurface(got);
+        SDL_FreeSurface(want);
+        if (differ == 0) std::remove(shot.c_str());
+    }
+    unlink((work + "/Media").c_str());
+    std::remove((work + "/volume.setting").c_str());
+    rmdir(dir);
+}
