@@ -8,6 +8,7 @@
 
 #include <SDL_image.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -77,38 +78,83 @@ template <int Bits> static bool all_solid(const Uint8 *row, int x, int n)
     return true;
 }
 
-// The merge, scanning rows top to bottom and each row left to right. Instead
-// of a mask of the whole image it keeps, per column, the first row not yet
-// taken by a box (covered_to). A box only ever takes cells of its own first
-// row and of the rows below it; any earlier box reaching a row below also
-// covers this row, so its columns are outside this run. Hence a cell is still
-// free when it is solid and below covered_to, and growing down needs only the
-// pixels.
-template <int Bits>
-static void merge(const Uint8 *pixels, std::size_t pitch, int w, int h, Uint8 *free_cells,
-                  int *covered_to)
+// The first byte from p on that is not 0, or end; a word at a time, since
+// most of a screen is empty.
+static const Uint8 *first_nonzero(const Uint8 *p, const Uint8 *end)
 {
+    using Word = std::uintptr_t;
+    while (p < end && reinterpret_cast<std::uintptr_t>(p) % sizeof(Word) != 0) {
+        if (*p) return p;
+        p++;
+    }
+    while (end - p >= static_cast<std::ptrdiff_t>(sizeof(Word))) {
+        Word word;
+        std::memcpy(&word, __builtin_assume_aligned(p, sizeof(Word)), sizeof word);
+        if (word) break;
+        p += sizeof(Word);
+    }
+    while (p < end && !*p) p++;
+    return p;
+}
+
+// The first solid pixel of a row from column c on, or w.
+template <int Bits> static int next_solid(const Uint8 *row, int c, int w)
+{
+    if constexpr (Bits < 8) {
+        while (c < w && !solid<Bits>(row, static_cast<std::size_t>(c))) c++;
+        return c;
+    } else {
+        constexpr std::size_t bytes = Bits / 8;
+        const Uint8 *hit = first_nonzero(row + c * bytes, row + w * bytes);
+        return static_cast<int>(static_cast<std::size_t>(hit - row) / bytes);
+    }
+}
+
+// Working memory of the merge: two numbers per column.
+struct Columns {
+    // The first row not yet taken by a box in this column; 0 at the start.
+    std::unique_ptr<int[]> covered_to;
+    // The column just right of the box that took it (read only while taken).
+    std::unique_ptr<int[]> box_end;
+};
+
+// The merge, scanning rows top to bottom and each row left to right. Instead
+// of a mask of the whole image it keeps, per column, how far down boxes have
+// taken it. A box only ever takes cells of its own first row and of the rows
+// below it, and any earlier box that reaches a row below also covers this
+// row, so its columns are outside this run: a cell is free when it is solid
+// and not yet taken, and growing down needs only the pixels.
+template <int Bits>
+static void merge(const Uint8 *pixels, std::size_t pitch, int w, int h, Columns &columns)
+{
+    int *covered_to = columns.covered_to.get();
+    int *box_end = columns.box_end.get();
     for (int y = 0; y < h && box_count <= level_box_limit; y++) {
         const Uint8 *row = pixels + static_cast<std::size_t>(y) * pitch;
-        for (int c = 0; c < w; c++)
-            free_cells[c] = (covered_to[c] <= y) & solid<Bits>(row, static_cast<std::size_t>(c));
-
-        int x = 0;
+        int x = next_solid<Bits>(row, 0, w);
         while (x < w && box_count <= level_box_limit) {
-            const void *hit = std::memchr(free_cells + x, 1, static_cast<std::size_t>(w - x));
-            if (!hit) break;
-            x = static_cast<int>(static_cast<const Uint8 *>(hit) - free_cells);
+            if (covered_to[x] > y) {
+                // Taken by a box from above: skip all of its columns.
+                x = next_solid<Bits>(row, box_end[x], w);
+                continue;
+            }
             int n = 1;
-            while (x + n < w && free_cells[x + n]) n++;
+            while (x + n < w && covered_to[x + n] <= y &&
+                   solid<Bits>(row, static_cast<std::size_t>(x + n)))
+                n++;
             int rows = 1;
             while (y + rows < h &&
                    all_solid<Bits>(pixels + static_cast<std::size_t>(y + rows) * pitch, x, n))
                 rows++;
-            for (int c = x; c < x + n; c++) covered_to[c] = y + rows;
+            for (int c = x; c < x + n; c++) {
+                covered_to[c] = y + rows;
+                box_end[c] = x + n;
+            }
             // The box is one pixel wider than its run, as tall as its rows.
             add_box(static_cast<float>(x), static_cast<float>(y), static_cast<float>(n + 1),
                     static_cast<float>(rows));
-            x += n + 1; // the cell just after the run is not free, or past the end
+            // The cell just after the run is not free, or past the end.
+            x = next_solid<Bits>(row, x + n, w);
         }
     }
 }
@@ -132,9 +178,10 @@ static const char *fill_table(SDL_Surface *image)
     if ((static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(bits) + 7) / 8 > pitch)
         return "its rows are longer than its pitch";
 
-    std::unique_ptr<Uint8[]> free_cells(new (std::nothrow) Uint8[static_cast<std::size_t>(w)]);
-    std::unique_ptr<int[]> covered_to(new (std::nothrow) int[static_cast<std::size_t>(w)]());
-    if (!free_cells || !covered_to) return "out of memory for its mask";
+    const std::size_t columns_count = static_cast<std::size_t>(w);
+    Columns columns{std::unique_ptr<int[]>(new (std::nothrow) int[columns_count]()),
+                    std::unique_ptr<int[]>(new (std::nothrow) int[columns_count]())};
+    if (!columns.covered_to || !columns.box_end) return "out of memory for its mask";
 
     const bool locked = SDL_MUSTLOCK(image);
     if (locked && SDL_LockSurface(image) < 0) return "cannot lock its pixels";
@@ -144,13 +191,13 @@ static const char *fill_table(SDL_Surface *image)
         why = "the image has no pixels";
     } else {
         switch (bits) {
-        case 1: merge<1>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
-        case 2: merge<2>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
-        case 4: merge<4>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
-        case 8: merge<8>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
-        case 16: merge<16>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
-        case 24: merge<24>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
-        default: merge<32>(pixels, pitch, w, h, free_cells.get(), covered_to.get()); break;
+        case 1: merge<1>(pixels, pitch, w, h, columns); break;
+        case 2: merge<2>(pixels, pitch, w, h, columns); break;
+        case 4: merge<4>(pixels, pitch, w, h, columns); break;
+        case 8: merge<8>(pixels, pitch, w, h, columns); break;
+        case 16: merge<16>(pixels, pitch, w, h, columns); break;
+        case 24: merge<24>(pixels, pitch, w, h, columns); break;
+        default: merge<32>(pixels, pitch, w, h, columns); break;
         }
     }
     if (locked) SDL_UnlockSurface(image);
