@@ -2,14 +2,57 @@
 
 #include "shell/keys.h"
 
+#include <cstdlib>
+#include <vector>
+
 namespace quill {
 
 #ifdef QUILLOMERE_HANDHELD
 
-int button_for_key(SDLKey) { return -1; }
+int button_for_key(SDLKey) {
+    return -1;
+}
 void translate_keyboard() {}
+void open_gamepads() {}
+void set_gamepad_layout(int, PadLayout) {}
 
 #else
+
+// ---- Console buttons and the sources that hold them ----------------------
+
+// How many sources (keys, pad buttons, d-pads, sticks) hold each console
+// button: it goes down with the first and up with the last.
+static int holders[key_count];
+
+// The console events of one translation. They are pushed after the queue has
+// been read, so none of them is read back and translated a second time.
+static std::vector<SDL_Event> pending;
+static bool translating = false;
+
+static void emit(Uint8 type, int button) {
+    SDL_Event event = {};
+    event.type = type;
+    event.jbutton.type = type;
+    event.jbutton.which = console_joystick;
+    event.jbutton.button = static_cast<Uint8>(button);
+    event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    if (translating)
+        pending.push_back(event);
+    else
+        SDL_PushEvent(&event);
+}
+
+static void hold(int button) {
+    if (button < 0 || button >= key_count) return;
+    if (holders[button]++ == 0) emit(SDL_JOYBUTTONDOWN, button);
+}
+
+static void let_go(int button) {
+    if (button < 0 || button >= key_count || holders[button] == 0) return;
+    if (--holders[button] == 0) emit(SDL_JOYBUTTONUP, button);
+}
+
+// ---- Keyboard ---------------------------------------------------------------
 
 struct KeyBinding {
     SDLKey key;
@@ -18,71 +61,270 @@ struct KeyBinding {
 
 // To a platformer player Up means jump, so it presses A with Space and Z.
 static const KeyBinding key_bindings[] = {
-    {SDLK_LEFT, button_stick_left},     {SDLK_RIGHT, button_stick_right},
-    {SDLK_DOWN, button_stick_down},     {SDLK_UP, button_a},
-    {SDLK_SPACE, button_a},             {SDLK_z, button_a},
-    {SDLK_x, button_b},                 {SDLK_c, button_x},
-    {SDLK_v, button_y},                 {SDLK_ESCAPE, button_select},
-    {SDLK_RETURN, button_start},        {SDLK_PLUS, button_volume_up},
-    {SDLK_EQUALS, button_volume_up},    {SDLK_KP_PLUS, button_volume_up},
-    {SDLK_MINUS, button_volume_down},   {SDLK_KP_MINUS, button_volume_down},
+    {SDLK_LEFT, button_stick_left},
+    {SDLK_RIGHT, button_stick_right},
+    {SDLK_DOWN, button_stick_down},
+    {SDLK_UP, button_a},
+    {SDLK_SPACE, button_a},
+    {SDLK_z, button_a},
+    {SDLK_x, button_b},
+    {SDLK_c, button_x},
+    {SDLK_v, button_y},
+    {SDLK_ESCAPE, button_select},
+    {SDLK_RETURN, button_start},
+    {SDLK_PLUS, button_volume_up},
+    {SDLK_EQUALS, button_volume_up},
+    {SDLK_KP_PLUS, button_volume_up},
+    {SDLK_MINUS, button_volume_down},
+    {SDLK_KP_MINUS, button_volume_down},
 };
 constexpr int binding_count = sizeof key_bindings / sizeof key_bindings[0];
 
-// Which bound keys are down, so that a button with two keys goes up only when
-// both are up.
+// Which bound keys are down: a repeated down or a stray up changes nothing.
 static bool binding_down[binding_count];
 
-int button_for_key(SDLKey key)
-{
+int button_for_key(SDLKey key) {
     for (const KeyBinding &binding : key_bindings)
         if (binding.key == key) return binding.button;
     return -1;
 }
 
-static bool button_down(int button)
-{
-    for (int i = 0; i < binding_count; i++)
-        if (binding_down[i] && key_bindings[i].button == button) return true;
-    return false;
-}
-
-static void push_button(Uint8 type, int button)
-{
-    SDL_Event event = {};
-    event.type = type;
-    event.jbutton.type = type;
-    event.jbutton.which = 0;
-    event.jbutton.button = static_cast<Uint8>(button);
-    event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&event);
-}
-
-static void key_changed(SDLKey key, bool down)
-{
+static void key_changed(SDLKey key, bool down) {
     for (int i = 0; i < binding_count; i++) {
         if (key_bindings[i].key != key || binding_down[i] == down) continue;
-        const int button = key_bindings[i].button;
-        const bool was_down = button_down(button);
         binding_down[i] = down;
-        if (button_down(button) != was_down)
-            push_button(down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, button);
+        if (down)
+            hold(key_bindings[i].button);
+        else
+            let_go(key_bindings[i].button);
     }
 }
 
-void translate_keyboard()
-{
-    // Key events are taken in arrival order so a quick tap stays down-then-up.
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWNMASK | SDL_KEYUPMASK) > 0) {
+// ---- Pads ---------------------------------------------------------------------
+
+// Raw button number -> console button, one table per layout; -1 is unused.
+// The d-pad is not here: it is a direction, read as a whole.
+constexpr int pad_button_count = 16;
+// clang-format off
+static const int controller_buttons[pad_button_count] = {
+    button_a, button_b, button_x, button_y,
+    button_select, -1, button_start, // Back, Guide, Start
+    button_stick_click, -1,          // left and right stick clicks
+    button_l, button_r,              // shoulders
+    -1, -1, -1, -1,                  // d-pad up, down, left, right
+    -1,
+};
+static const int joystick_buttons[pad_button_count] = {
+    button_a, button_b, button_x, button_y,
+    button_l, button_r,              // shoulders
+    button_select, button_start, -1, // Back, Start, Guide
+    button_stick_click, -1,          // left and right stick clicks
+    -1, -1, -1, -1, -1,
+};
+// clang-format on
+
+// sdl12-compat's controller mode gives the d-pad as four buttons.
+enum ControllerDpad { dpad_up = 11, dpad_down = 12, dpad_left = 13, dpad_right = 14 };
+
+// The console's stick is an eight-way switch: a direction is one button, a
+// diagonal its own button (which counts as neither side).
+static int direction_button(int dx, int dy) {
+    static const int table[3][3] = {
+        {button_stick_up_left, button_stick_up, button_stick_up_right},
+        {button_stick_left, -1, button_stick_right},
+        {button_stick_down_left, button_stick_down, button_stick_down_right},
+    };
+    return table[dy + 1][dx + 1];
+}
+
+// A stick that rests a little off centre must not roll the body: it counts
+// only past a dead zone on either axis, and once it counts it keeps counting
+// down to a smaller one, so a stick held at the edge does not flicker.
+constexpr int stick_press = 12000, stick_release = 10000;
+
+// Eight sectors of 45 degrees around the centre; 41421 / 100000 is
+// tan(22.5 degrees), the edge between a side and a diagonal.
+static int stick_button(int x, int y, bool counting) {
+    const long long ax = std::abs(x), ay = std::abs(y);
+    const long long zone = counting ? stick_release : stick_press;
+    if (ax < zone && ay < zone) return -1;
+    int dx = x > 0 ? 1 : -1, dy = y > 0 ? 1 : -1;
+    if (ay * 100000 <= ax * 41421) dy = 0;
+    if (ax * 100000 <= ay * 41421) dx = 0;
+    return direction_button(dx, dy);
+}
+
+struct Pad {
+    PadLayout layout;
+    Uint32 buttons; // raw buttons down, by number
+    Uint8 hat;      // the d-pad in SDL hat bits
+    int dpad;       // the console direction the d-pad holds, or -1
+    int stick_x, stick_y;
+    int stick; // the console direction the stick holds, or -1
+};
+
+// Indexed by the event's joystick byte, so every index has a slot. A slot
+// means something only once set_gamepad_layout has filled it.
+static Pad pads[256];
+static bool pads_opened = false;
+
+static int mapped_button(PadLayout layout, int raw) {
+    if (raw < 0 || raw >= pad_button_count) return -1;
+    return layout == PadLayout::game_controller ? controller_buttons[raw] : joystick_buttons[raw];
+}
+
+static void move_dpad(Pad &pad, Uint8 hat) {
+    pad.hat = hat;
+    const int dx = (hat & SDL_HAT_RIGHT ? 1 : 0) - (hat & SDL_HAT_LEFT ? 1 : 0);
+    const int dy = (hat & SDL_HAT_DOWN ? 1 : 0) - (hat & SDL_HAT_UP ? 1 : 0);
+    const int direction = direction_button(dx, dy);
+    if (direction == pad.dpad) return;
+    let_go(pad.dpad);
+    pad.dpad = direction;
+    hold(direction);
+}
+
+static void move_stick(Pad &pad, int axis, int value) {
+    if (axis == 0) pad.stick_x = value;
+    if (axis == 1) pad.stick_y = value;
+    if (axis > 1) return; // the right stick and the triggers play no part
+    const int direction = stick_button(pad.stick_x, pad.stick_y, pad.stick >= 0);
+    if (direction == pad.stick) return;
+    let_go(pad.stick);
+    pad.stick = direction;
+    hold(direction);
+}
+
+static Uint8 controller_dpad_bit(int raw) {
+    switch (raw) {
+    case dpad_up:
+        return SDL_HAT_UP;
+    case dpad_down:
+        return SDL_HAT_DOWN;
+    case dpad_left:
+        return SDL_HAT_LEFT;
+    case dpad_right:
+        return SDL_HAT_RIGHT;
+    default:
+        return 0;
+    }
+}
+
+static void press_pad_button(Pad &pad, int raw, bool down) {
+    if (raw >= 32) return;
+    const Uint32 bit = Uint32{1} << raw;
+    if (((pad.buttons & bit) != 0) == down) return;
+    pad.buttons ^= bit;
+    if (pad.layout == PadLayout::game_controller && controller_dpad_bit(raw)) {
+        move_dpad(pad, static_cast<Uint8>(down ? pad.hat | controller_dpad_bit(raw)
+                                               : pad.hat & ~controller_dpad_bit(raw)));
+        return;
+    }
+    if (down)
+        hold(mapped_button(pad.layout, raw));
+    else
+        let_go(mapped_button(pad.layout, raw));
+}
+
+void set_gamepad_layout(int which, PadLayout layout) {
+    if (which < 0 || which >= console_joystick) return;
+    Pad &pad = pads[which];
+    if (pad.layout != PadLayout::none) {
+        for (int raw = 0; raw < 32; raw++)
+            if (pad.buttons & (Uint32{1} << raw)) press_pad_button(pad, raw, false);
+        move_dpad(pad, SDL_HAT_CENTERED);
+        let_go(pad.stick);
+    }
+    pad = Pad{layout, 0, SDL_HAT_CENTERED, -1, 0, 0, -1};
+}
+
+// sdl12-compat (which calls itself 1.2.50 and later) reads its controller
+// switch as a number; then a pad is numbered as a game controller, and any
+// device that is not one stays hidden.
+static PadLayout layout_of_this_sdl() {
+    const SDL_version *version = SDL_Linked_Version();
+    const char *mode = std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
+    const bool compat =
+        version && version->major == 1 && version->minor == 2 && version->patch >= 50;
+    return compat && mode && std::atoi(mode) != 0 ? PadLayout::game_controller
+                                                  : PadLayout::joystick;
+}
+
+void open_gamepads() {
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
+    pads_opened = true;
+    const PadLayout layout = layout_of_this_sdl();
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count && i < console_joystick; i++) {
+        // SDL 1.2 sends events only for an open joystick.
+        if (!SDL_JoystickOpened(i) && !SDL_JoystickOpen(i)) continue;
+        set_gamepad_layout(i, layout);
+    }
+}
+
+static Pad *pad_of(Uint8 which) {
+    Pad &pad = pads[which];
+    return pad.layout == PadLayout::none ? nullptr : &pad;
+}
+
+// ---- The translation --------------------------------------------------------------
+
+static void translate(const SDL_Event &event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
         const bool down = event.type == SDL_KEYDOWN;
         if (down && event.key.keysym.sym == SDLK_F11) {
             SDL_Surface *surface = SDL_GetVideoSurface();
             if (surface) SDL_WM_ToggleFullScreen(surface);
-            continue;
+            return;
         }
         key_changed(event.key.keysym.sym, down);
+        return;
     }
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP:
+        if (Pad *pad = pad_of(event.jbutton.which)) {
+            press_pad_button(*pad, event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+            return;
+        }
+        break;
+    case SDL_JOYAXISMOTION:
+        if (Pad *pad = pad_of(event.jaxis.which)) {
+            move_stick(*pad, event.jaxis.axis, event.jaxis.value);
+            return;
+        }
+        break;
+    case SDL_JOYHATMOTION:
+        if (Pad *pad = pad_of(event.jhat.which)) {
+            if (pad->layout == PadLayout::joystick && event.jhat.hat == 0)
+                move_dpad(*pad, event.jhat.value);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    // Already in the console's numbers (our own, a replay's): back it goes, in
+    // its place among the others.
+    pending.push_back(event);
+}
+
+void translate_keyboard() {
+    if (!pads_opened) open_gamepads();
+    // Keys and joystick events are taken together in arrival order, so a
+    // quick tap stays down-then-up and no pad's own numbers reach the button
+    // table (a pad's button 9 is not SELECT).
+    constexpr Uint32 input_mask = SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_JOYBUTTONDOWNMASK |
+                                  SDL_JOYBUTTONUPMASK | SDL_JOYAXISMOTIONMASK |
+                                  SDL_JOYHATMOTIONMASK;
+    pending.clear();
+    translating = true;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, input_mask) > 0) translate(event);
+    translating = false;
+    for (SDL_Event &out : pending) SDL_PushEvent(&out);
+    pending.clear();
 }
 
 #endif
