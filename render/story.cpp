@@ -28,7 +28,9 @@ const StoryScreen story_lines[14] = {
      {"So I gave the name back, and I chose", "to become the other shape: a triangle.",
       "Sharp, and mine."}},
     {2, {"But midway through it, I came to see", "that the choice was never only this or that."}},
-    {2, {"I need not settle into any single rigid shape,", "nor any one count of sides and corners."}},
+    {2,
+     {"I need not settle into any single rigid shape,",
+      "nor any one count of sides and corners."}},
     {2, {"I can draw my own lines and angles", "and move as I like."}},
     {1, {"Now I'm myself."}},
 };

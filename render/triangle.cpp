@@ -10,7 +10,10 @@ namespace quill {
 // the arithmetic shift by 16 gives, already cut to 16 bits.
 using Fixed = Uint32;
 
-static Fixed fixed_from_column(Sint16 x) { return static_cast<Fixed>(static_cast<Sint32>(x) * 65536); }
+static Fixed fixed_from_column(Sint16 x)
+{
+    return static_cast<Fixed>(static_cast<Sint32>(x) * 65536);
+}
 
 static Sint16 column_of(Fixed position) { return static_cast<Sint16>(position >> 16); }
 

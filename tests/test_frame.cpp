@@ -147,7 +147,8 @@ TEST_F(Frame, EveryScreenShowsItsLinesTenPixelsApart)
             expect_text(page.lines[k], 20, 35 + 10 * k, what + " line " + std::to_string(k));
         // Nothing else: below the last line the screen is white.
         for (int y = 35 + 10 * page.line_count; y < screen_height; y++)
-            for (int x = 0; x < screen_width; x++) ASSERT_EQ(at(x, y), white) << what << " row " << y;
+            for (int x = 0; x < screen_width; x++)
+                ASSERT_EQ(at(x, y), white) << what << " row " << y;
     }
 }
 
@@ -311,6 +312,8 @@ TEST(GoldenFrame, ReplayShotsMatch)
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string work = dir;
     const std::string media = std::string(SOURCE_DIR) + "/Media";
+    ASSERT_EQ(access((media + "/level1.bmp").c_str(), R_OK), 0)
+        << "the level bitmaps are missing from " << media;
     ASSERT_EQ(symlink(media.c_str(), (work + "/Media").c_str()), 0);
     const bool update = std::getenv("QUILL_UPDATE_GOLDEN") != nullptr;
 
@@ -328,7 +331,8 @@ TEST(GoldenFrame, ReplayShotsMatch)
         SDL_Surface *got = SDL_LoadBMP(shot.c_str());
         ASSERT_NE(got, nullptr) << shot;
         if (update) {
-            ASSERT_EQ(std::system(("cp " + shell_quote(shot) + " " + shell_quote(golden)).c_str()), 0);
+            const std::string copy = "cp " + shell_quote(shot) + " " + shell_quote(golden);
+            ASSERT_EQ(std::system(copy.c_str()), 0);
         }
         SDL_Surface *want = SDL_LoadBMP(golden.c_str());
         ASSERT_NE(want, nullptr) << golden << " is missing (QUILL_UPDATE_GOLDEN=1 writes it)";

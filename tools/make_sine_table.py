@@ -34,7 +34,8 @@ def sines():
     for i in range(360):
         exact = to_single(float(mpmath.sin(mpmath.pi * i / 180)))
         if exact != table[i]:
-            sys.exit("degree %d: double sine rounds to %r, 200-bit sine to %r" % (i, table[i], exact))
+            sys.exit("degree %d: double sine rounds to %r, 200-bit sine to %r"
+                     % (i, table[i], exact))
     return table
 
 
