@@ -100,7 +100,9 @@ TEST_F(BoxTable, MergesRunsThenGrowsDown)
          {{1, 1, 11, 5}}},
         // The upper run grows down as far as the rows are full under it; the
         // rest of the longer lower row becomes a box of its own.
-        {"L with the longer row below", {"##....", "##....", "######"}, {{0, 0, 3, 3}, {2, 2, 5, 1}}},
+        {"L with the longer row below",
+         {"##....", "##....", "######"},
+         {{0, 0, 3, 3}, {2, 2, 5, 1}}},
         {"longer row above", {"####", "##.."}, {{0, 0, 5, 1}, {0, 1, 3, 1}}},
         {"gap in the row below", {"###.", "#.##"}, {{0, 0, 4, 1}, {0, 1, 2, 1}, {2, 1, 3, 1}}},
         // Boxes overlap their right neighbour by the extra pixel.

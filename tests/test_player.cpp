@@ -23,7 +23,10 @@ struct State {
     int sides, level;
 };
 
-State state() { return {player_x, player_y, player_vx, player_vy, player_angle, player_sides, level}; }
+State state()
+{
+    return {player_x, player_y, player_vx, player_vy, player_angle, player_sides, level};
+}
 
 void set_state(float x, float y, float vx, float vy)
 {

@@ -181,7 +181,7 @@ static const char *fill_table(SDL_Surface *image)
     const std::size_t columns_count = static_cast<std::size_t>(w);
     Columns columns{std::unique_ptr<int[]>(new (std::nothrow) int[columns_count]()),
                     std::unique_ptr<int[]>(new (std::nothrow) int[columns_count]())};
-    if (!columns.covered_to || !columns.box_end) return "out of memory for its mask";
+    if (!columns.covered_to || !columns.box_end) return "out of memory while reading it";
 
     const bool locked = SDL_MUSTLOCK(image);
     if (locked && SDL_LockSurface(image) < 0) return "cannot lock its pixels";
