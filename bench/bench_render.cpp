@@ -5,8 +5,9 @@
 // display layer's cost and is measured on its own.
 //
 //   bench_render [benchmark options]      Google Benchmark timings
-//   bench_render --frames N frame|base|flip   N frames (baselines, flips) and
-//                                             nothing else, for instruction counts:
+//   bench_render --frames N frame|base|floor|flip   N frames (baselines with the
+//                             fan's spans or one span per polygon row, flips)
+//                             and nothing else, for instruction counts:
 //   valgrind --tool=callgrind --toggle-collect=quill_bench_frames
 //            bench_render --frames 200 frame        (likewise with "base")
 //   then Ir of quill_bench_frames / N is the cost of one frame.
@@ -45,7 +46,8 @@ struct Fill {
 // Everything the baseline needs, worked out once from the real frame.
 struct Baseline {
     std::vector<Blit> glyph_blits;
-    std::vector<Fill> polygon_spans;
+    std::vector<Fill> polygon_spans; // the fan's: one per row of each triangle
+    std::vector<Fill> polygon_rows;  // the least: one per row of each polygon
     std::vector<SDL_Rect> box_fills;
 } baseline;
 
@@ -77,16 +79,11 @@ void add_text(int x, int y, const char *text)
              static_cast<Sint16>(y)});
 }
 
-// The spans a fan triangle fills, read back from a scratch surface: one per
-// row it covers (the doubled row of a flat bottom is left out, in the
-// baseline's favour).
-void add_triangle_spans(SDL_Surface *scratch, const RimPoint &a, const RimPoint &b, int cx, int cy,
-                        Uint32 colour)
+// The rows of whatever was drawn on the scratch surface, one span per row (a
+// convex shape has no gaps): read back, so the baseline holds no copy of the
+// rasteriser.
+void add_spans(SDL_Surface *scratch, std::vector<Fill> &spans, Uint32 colour)
 {
-    SDL_FillRect(scratch, nullptr, 0);
-    draw_triangle(scratch, static_cast<Sint16>(cx), static_cast<Sint16>(cy),
-                  static_cast<Sint16>(a.x), static_cast<Sint16>(a.y), static_cast<Sint16>(b.x),
-                  static_cast<Sint16>(b.y), 1);
     for (int y = 0; y < scratch->h; y++) {
         int left = -1, right = -1;
         for (int x = 0; x < scratch->w; x++)
@@ -95,7 +92,7 @@ void add_triangle_spans(SDL_Surface *scratch, const RimPoint &a, const RimPoint 
                 right = x;
             }
         if (left >= 0)
-            baseline.polygon_spans.push_back(
+            spans.push_back(
                 {{static_cast<Sint16>(left), static_cast<Sint16>(y),
                   static_cast<Uint16>(right - left + 1), 1},
                  colour});
@@ -120,8 +117,18 @@ void prepare_baseline()
     for (int p = 0; p < 2; p++) {
         RimPoint rim[polygon_max_rim];
         place_rim_points(cx, cy, player_sides, radii[p], player_angle, rim);
-        for (int i = 0; i < player_sides; i++)
-            add_triangle_spans(scratch, rim[i], rim[i + 1], cx, cy, colours[p]);
+        // The fan: one span per row of each triangle (the doubled row of a
+        // flat bottom is left out, in the baseline's favour).
+        for (int i = 0; i < player_sides; i++) {
+            SDL_FillRect(scratch, nullptr, 0);
+            draw_triangle(scratch, static_cast<Sint16>(cx), static_cast<Sint16>(cy),
+                          static_cast<Sint16>(rim[i].x), static_cast<Sint16>(rim[i].y),
+                          static_cast<Sint16>(rim[i + 1].x), static_cast<Sint16>(rim[i + 1].y), 1);
+            add_spans(scratch, baseline.polygon_spans, colours[p]);
+        }
+        SDL_FillRect(scratch, nullptr, 0);
+        draw_polygon(scratch, cx, cy, player_sides, radii[p], player_angle, 1);
+        add_spans(scratch, baseline.polygon_rows, colours[p]);
     }
     SDL_FreeSurface(scratch);
 
@@ -132,7 +139,7 @@ void prepare_baseline()
                                       static_cast<Uint16>(boxes[i]->h)});
 }
 
-void draw_baseline()
+void draw_baseline(const std::vector<Fill> &polygon_spans)
 {
     SDL_Rect whole = {0, 0, 320, 240};
     SDL_FillRect(screen, &whole, 0xFFFF);
@@ -140,20 +147,24 @@ void draw_baseline()
         SDL_Rect at = {b.x, b.y, 0, 0};
         SDL_UpperBlit(font_image, &b.source, screen, &at);
     }
-    for (Fill &f : baseline.polygon_spans) SDL_FillRect(screen, &f.rect, f.colour);
+    for (const Fill &f : polygon_spans) {
+        SDL_Rect r = f.rect;
+        SDL_FillRect(screen, &r, f.colour);
+    }
     for (SDL_Rect &r : baseline.box_fills) SDL_FillRect(screen, &r, 0);
 }
 
 } // namespace
 
 // Named plainly so that callgrind's --toggle-collect can find them.
-enum Measured { baseline_frame, whole_frame, flip };
+enum Measured { baseline_frame, floor_frame, whole_frame, flip };
 
 extern "C" __attribute__((noinline)) void quill_bench_frames(int n, int what)
 {
     for (int i = 0; i < n; i++) {
         if (what == whole_frame) draw_frame();
-        else if (what == baseline_frame) draw_baseline();
+        else if (what == baseline_frame) draw_baseline(baseline.polygon_spans);
+        else if (what == floor_frame) draw_baseline(baseline.polygon_rows);
         else SDL_Flip(screen);
     }
 }
@@ -199,15 +210,19 @@ static void BM_FrameScreen4(benchmark::State &state)
 }
 BENCHMARK(BM_FrameScreen4);
 
+// Arg 0: the fan's spans; arg 1: one span per polygon row, the least any
+// polygon fill could make.
 static void BM_BaselineScreen4(benchmark::State &state)
 {
     prepare_baseline();
-    for (auto _ : state) quill_bench_frames(1, baseline_frame);
+    const bool rows = state.range(0) != 0;
+    for (auto _ : state) quill_bench_frames(1, rows ? floor_frame : baseline_frame);
+    const size_t spans = (rows ? baseline.polygon_rows : baseline.polygon_spans).size();
     state.SetLabel(std::to_string(baseline.glyph_blits.size()) + " blits, " +
-                   std::to_string(baseline.polygon_spans.size()) + " spans, " +
+                   std::to_string(spans) + " spans, " +
                    std::to_string(baseline.box_fills.size()) + " boxes");
 }
-BENCHMARK(BM_BaselineScreen4);
+BENCHMARK(BM_BaselineScreen4)->Arg(0)->Arg(1);
 
 static void BM_Flip(benchmark::State &state)
 {
@@ -222,9 +237,10 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--frames") == 0) {
         prepare_baseline();
-        const int what = std::strcmp(argv[3], "frame") == 0  ? whole_frame
-                         : std::strcmp(argv[3], "flip") == 0 ? flip
-                                                             : baseline_frame;
+        const int what = std::strcmp(argv[3], "frame") == 0   ? whole_frame
+                         : std::strcmp(argv[3], "flip") == 0  ? flip
+                         : std::strcmp(argv[3], "floor") == 0 ? floor_frame
+                                                              : baseline_frame;
         quill_bench_frames(std::atoi(argv[2]), what);
         SDL_Quit();
         return 0;
