@@ -1,0 +1,139 @@
+#!/bin/bash
+# The world behaves the same on the handheld: the replay runner built for
+# soft-float ARM and run here by qemu-arm writes the desktop's trace, every
+# row the same text, for every playthrough script and some frame-time mixes.
+#
+#   bash tests/arm_trace.sh BUILD_DIR          (from the repo root)
+#
+# BUILD_DIR is the desktop build. The ARM build is build-armel (or
+# $QUILLOMERE_ARMEL_BUILD), made by tools/cross_armel.sh; where it or qemu-arm
+# is missing the test says SKIPPED and passes. It installs nothing, but it
+# brings the ARM replay runner up to date with the code first.
+set -u
+build=$(cd "$1" && pwd)
+repo=$(pwd)
+armel=${QUILLOMERE_ARMEL_BUILD:-$repo/build-armel}
+skip() {
+    echo "SKIPPED: $* (tools/cross_armel.sh installs and builds it)"
+    exit 0
+}
+command -v qemu-arm > /dev/null || skip "no qemu-arm"
+command -v arm-linux-gnueabi-g++ > /dev/null || skip "no ARM cross compiler"
+[ -f "$armel/CMakeCache.txt" ] || skip "no ARM build in $armel"
+grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$repo" "$armel/CMakeCache.txt" ||
+    skip "$armel is the ARM build of another checkout"
+sysroot=$(sed -n 's/^QUILLOMERE_SYSROOT:PATH=//p' "$armel/CMakeCache.txt")
+[ -n "$sysroot" ] && [ ! -d "$sysroot" ] && skip "the ARM libraries in $sysroot are gone"
+prefix=${sysroot:-/usr/arm-linux-gnueabi}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+if ! cmake --build "$armel" --target quillomere-replay -j2 > "$work/build.log" 2>&1; then
+    tail -30 "$work/build.log"
+    echo "FAIL: the ARM replay runner does not build"
+    exit 1
+fi
+
+# The committed playthroughs, and a few of our own that reach every part of
+# the trace: rolling both ways with jumps across screen edges, the volume
+# keys, and SELECT at the end.
+scripts=("$repo"/tests/replays/*.txt)
+[ -e "${scripts[0]}" ] || scripts=()
+{
+    echo "# right with jumps, back left, volume down and up, SELECT"
+    echo "0 down 6"
+    for t in $(seq 400 900 14000); do echo "$t down 12"; echo "$((t + 150)) up 12"; done
+    echo "15000 up 6"
+    echo "15000 down 2"
+    for t in $(seq 15300 700 24000); do echo "$t down 14"; echo "$((t + 300)) up 14"; done
+    echo "3000 down 17"
+    echo "3800 up 17"
+    echo "5000 down 16"
+    echo "5400 up 16"
+    echo "25000 up 2"
+    echo "25500 down 9"
+} > "$work/both_ways.txt"
+{
+    echo "# long jumps and a held diagonal, which rolls nothing"
+    echo "0 down 5"
+    echo "2000 up 5"
+    for t in $(seq 2100 1100 9000); do echo "$t down 13"; echo "$((t + 900)) up 13"; done
+    echo "2100 down 6"
+    echo "9500 up 6"
+} > "$work/jumps.txt"
+scripts+=("$work/both_ways.txt" "$work/jumps.txt")
+
+# Steady 60 Hz, and a mix with a zero-length frame (the factor's lower clamp),
+# a 1 ms frame and a 100 ms frame (its upper clamp).
+frame_lists=(16 16,0,33,7,100,1,16,16)
+
+# The trace does not depend on the picture, so both sides show it the cheapest
+# way SDL offers: a window at its own size, a full screen scaled by nearest
+# pixels (the dummy display is 1024x768).
+run() { # DIR RUNNER... -- runs a replay in a fresh folder of its own
+    local dir=$1
+    shift
+    mkdir -p "$dir"
+    ln -s "$repo/Media" "$dir/Media"
+    (cd "$dir" && SDL12COMPAT_WINDOW_SCALING=1 SDL12COMPAT_SCALE_METHOD=nearest "$@" > out.log 2>&1)
+}
+
+compare() { # SCRIPT FRAMES -- one line in the case's folder: ok ROWS, or what went wrong
+    local script=$1 frames=$2 name case_dir desktop arm row
+    name=$(basename "$script" .txt)
+    case_dir="$work/cases/$name-${frames//,/_}"
+    mkdir -p "$case_dir"
+    if ! run "$case_dir/desktop" "$build/quillomere-replay" "$script" --frame-ms "$frames" \
+        --trace trace.csv; then
+        echo "$name ($frames): desktop run: $(tail -2 "$case_dir/desktop/out.log")" > "$case_dir/result"
+        return
+    fi
+    if ! run "$case_dir/arm" qemu-arm -L "$prefix" "$armel/quillomere-replay" "$script" \
+        --frame-ms "$frames" --trace trace.csv; then
+        echo "$name ($frames): ARM run: $(tail -2 "$case_dir/arm/out.log")" > "$case_dir/result"
+        return
+    fi
+    desktop=$case_dir/desktop/trace.csv arm=$case_dir/arm/trace.csv
+    if [ "$(wc -l < "$desktop")" -lt 3 ]; then
+        echo "$name ($frames): the desktop trace is empty" > "$case_dir/result"
+    elif ! cmp -s "$desktop" "$arm"; then
+        row=$(cmp "$desktop" "$arm" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')
+        {
+            echo "$name ($frames): traces differ from row ${row:-?} on"
+            echo "  desktop: $(sed -n "${row:-1}p" "$desktop")"
+            echo "  ARM:     $(sed -n "${row:-1}p" "$arm")"
+        } > "$case_dir/result"
+    else
+        echo "ok $(($(wc -l < "$desktop") - 1))" > "$case_dir/result"
+    fi
+}
+
+# Two cases at a time: qemu is the slow part and uses one core.
+for script in "${scripts[@]}"; do
+    for frames in "${frame_lists[@]}"; do
+        while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n; done
+        compare "$script" "$frames" &
+    done
+done
+wait
+
+traces=0 rows=0
+for result in "$work"/cases/*/result; do
+    if [ "$(cut -d' ' -f1 < "$result")" = ok ]; then
+        traces=$((traces + 1))
+        rows=$((rows + $(cut -d' ' -f2 < "$result")))
+    else
+        fail "$(cat "$result")"
+    fi
+done
+cases=$((${#scripts[@]} * ${#frame_lists[@]}))
+[ "$(ls "$work"/cases/*/result 2> /dev/null | wc -l)" -eq "$cases" ] || fail "some cases left no result"
+
+echo "arm_trace: $traces of $cases traces ($rows rows, ${#scripts[@]} scripts) identical on ARM"
+[ "$failures" -eq 0 ]
