@@ -14,8 +14,12 @@ set(QUILLOMERE_SYSROOT "$ENV{QUILLOMERE_SYSROOT}" CACHE PATH "armel tree with th
 # try_compile projects read this file again and need the same tree.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILLOMERE_SYSROOT)
 
-set(CMAKE_C_COMPILER arm-linux-gnueabi-gcc)
-set(CMAKE_CXX_COMPILER arm-linux-gnueabi-g++)
+# Another soft-float ARM toolchain (the device maker's, say) is chosen with
+# -DQUILLOMERE_CROSS_PREFIX=/path/to/arm-...- and its own QUILLOMERE_SYSROOT.
+set(QUILLOMERE_CROSS_PREFIX "arm-linux-gnueabi-" CACHE STRING "Prefix of the cross compiler's programs")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUILLOMERE_CROSS_PREFIX)
+set(CMAKE_C_COMPILER ${QUILLOMERE_CROSS_PREFIX}gcc)
+set(CMAKE_CXX_COMPILER ${QUILLOMERE_CROSS_PREFIX}g++)
 
 # The world's floats must come out the same as on a desktop: every operation
 # goes through the soft-float library routines, which round each result to
