@@ -91,7 +91,7 @@ Screen check_screen(int n)
         for (int x = 0; x < image->w; x++)
             if (get_pixel(image, x, y) != 0) s.text_pixels++;
     if (s.text_pixels)
-        s.faults.push_back(std::to_string(s.text_pixels) + " solid pixels in the text rows");
+        s.faults.push_back(std::to_string(s.text_pixels) + " solid pixel(s) in the text rows");
     s.left_floor = strip_floor(image, 0, landing_strip - 1);
     s.right_floor = strip_floor(image, image->w - landing_strip, image->w - 1);
     if (n > 1 && s.left_floor < 0) s.faults.push_back("left edge: " + floor_text(s.left_floor) + " floor");

@@ -1,0 +1,67 @@
+#!/bin/bash
+# The game can be played from end to end: the level checker passes, and the
+# committed replays reach screen 13 (forward.txt) and then screen 1 again
+# (backward.txt) at steady, slow, fast and jittery frame rates, with the
+# body's centre never left inside a box at the end of a pass.
+#
+#   bash tests/playthrough.sh BUILD_DIR     (from the repo root)
+#
+# Runs in a temporary directory with a link to Media/, so the volume file the
+# runner writes at exit stays out of the repo.
+set -u
+build=$(cd "${1:?usage: playthrough.sh BUILD_DIR}" && pwd)
+root=$(pwd)
+replay="$build/quillomere-replay"
+checker="$build/check_levels"
+for tool in "$replay" "$checker"; do
+    [ -x "$tool" ] || { echo "playthrough: $tool is not built"; exit 1; }
+done
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+ln -s "$root/Media" "$work/Media"
+cd "$work" || exit 1
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+if ! "$checker"; then fail "check_levels found faults in the screens"; fi
+
+# Screen numbers in the order the body visited them, repeats collapsed.
+visits() { awk -F, 'NR > 1 && $2 != last { printf "%s ", $2; last = $2 }' "$1"; }
+
+for script in forward backward; do
+    for frames in 16 33 7 16,17,15,33,8,16,40,5; do
+        name="$script at --frame-ms $frames"
+        trace="$work/$script-${frames//,/_}.csv"
+        if ! "$replay" "$root/tests/replays/$script.txt" --frame-ms "$frames" --trace "$trace" \
+            2>"$work/stderr"; then
+            fail "$name: the runner failed: $(cat "$work/stderr")"
+            continue
+        fi
+        # The track and the screens must load (the font is another matter).
+        if grep -E "cannot load Media/(level|Ethereal)" "$work/stderr"; then
+            fail "$name: game data missing"
+        fi
+        route=$(visits "$trace")
+        echo "$name: screens $route"
+        case "$script" in
+        forward) want='(^| )13 ' ;;
+        backward) want='(^| )13 .*(^| )1 $' ;;
+        esac
+        if ! [[ " $route" =~ $want ]]; then
+            fail "$name: did not reach $([ $script = forward ] && echo 13 || echo '13 and then 1')"
+        fi
+        if ! "$checker" --trace "$trace"; then fail "$name: the body ended a pass inside a box"; fi
+    done
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "playthrough: $failures failures"
+    exit 1
+fi
+echo "playthrough: all passed"
