@@ -69,9 +69,15 @@ scripts=("$repo"/tests/replays/*.txt)
 } > "$work/jumps.txt"
 scripts+=("$work/both_ways.txt" "$work/jumps.txt")
 
-# Steady 60 Hz, and a mix with a zero-length frame (the factor's lower clamp),
-# a 1 ms frame and a 100 ms frame (its upper clamp).
-frame_lists=(16 16,0,33,7,100,1,16,16)
+# Every script at a steady 60 Hz; our own short ones also with a mix that has
+# a zero-length frame (the factor's lower clamp), a 1 ms frame and a 100 ms
+# frame (its upper clamp). Under qemu a pass costs some 15 ms, so the long
+# playthroughs run once.
+case_scripts=() case_frames=()
+for script in "${scripts[@]}"; do case_scripts+=("$script") case_frames+=(16); done
+for script in "$work/both_ways.txt" "$work/jumps.txt"; do
+    case_scripts+=("$script") case_frames+=(16,0,33,7,100,1,16,16)
+done
 
 # The trace does not depend on the picture, so both sides show it the cheapest
 # way SDL offers: a window at its own size, a full screen scaled by nearest
@@ -94,6 +100,7 @@ compare() { # SCRIPT FRAMES -- one line in the case's folder: ok ROWS, or what w
         echo "$name ($frames): desktop run: $(tail -2 "$case_dir/desktop/out.log")" > "$case_dir/result"
         return
     fi
+    SECONDS=0
     if ! run "$case_dir/arm" qemu-arm -L "$prefix" "$armel/quillomere-replay" "$script" \
         --frame-ms "$frames" --trace trace.csv; then
         echo "$name ($frames): ARM run: $(tail -2 "$case_dir/arm/out.log")" > "$case_dir/result"
@@ -110,30 +117,29 @@ compare() { # SCRIPT FRAMES -- one line in the case's folder: ok ROWS, or what w
             echo "  ARM:     $(sed -n "${row:-1}p" "$arm")"
         } > "$case_dir/result"
     else
-        echo "ok $(($(wc -l < "$desktop") - 1))" > "$case_dir/result"
+        echo "ok $(($(wc -l < "$desktop") - 1)) $SECONDS s $name ($frames)" > "$case_dir/result"
     fi
 }
 
-# Two cases at a time: qemu is the slow part and uses one core.
-for script in "${scripts[@]}"; do
-    for frames in "${frame_lists[@]}"; do
-        while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n; done
-        compare "$script" "$frames" &
-    done
+# Two cases at a time: qemu is the slow part and uses one core. The longest
+# go first.
+for i in "${!case_scripts[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n; done
+    compare "${case_scripts[$i]}" "${case_frames[$i]}" &
 done
 wait
 
 traces=0 rows=0
 for result in "$work"/cases/*/result; do
     if [ "$(cut -d' ' -f1 < "$result")" = ok ]; then
+        echo "  $(cut -d' ' -f5- < "$result"): $(cut -d' ' -f2 < "$result") rows, ARM run $(cut -d' ' -f3 < "$result") s"
         traces=$((traces + 1))
         rows=$((rows + $(cut -d' ' -f2 < "$result")))
     else
         fail "$(cat "$result")"
     fi
 done
-cases=$((${#scripts[@]} * ${#frame_lists[@]}))
-[ "$(ls "$work"/cases/*/result 2> /dev/null | wc -l)" -eq "$cases" ] || fail "some cases left no result"
+[ "$(ls "$work"/cases/*/result 2> /dev/null | wc -l)" -eq ${#case_scripts[@]} ] || fail "some cases left no result"
 
-echo "arm_trace: $traces of $cases traces ($rows rows, ${#scripts[@]} scripts) identical on ARM"
+echo "arm_trace: $traces of ${#case_scripts[@]} traces ($rows rows, ${#scripts[@]} scripts) identical on ARM"
 [ "$failures" -eq 0 ]
