@@ -4,6 +4,9 @@
 //   check_levels                 table of the screens in Media/; exit 1 on a fault
 //   check_levels --trace FILE    exit 1 if any row of a replay trace has the
 //                                body's centre strictly inside a box
+//   check_levels --escape        exit 1 if the body, put down anywhere on any
+//                                screen, cannot leave it both ways with the
+//                                stick held and simple use of jump (no dead ends)
 //
 // Run it where Media/ is (the repo root). Per screen the table gives the box
 // count (from the game's own load_level), the floor at the left and right
@@ -14,6 +17,7 @@
 // neighbour's; on screen 1, ground missing under the start (160, 120) or
 // solid pixels where the body starts.
 #include "render/surface.h"
+#include "shell/keys.h"
 #include "world/box_table.h"
 #include "world/player.h"
 
@@ -191,12 +195,92 @@ int check_trace(const char *path)
     return inside || rows == 0 ? 1 : 0;
 }
 
+bool overlaps_a_box(float x, float y)
+{
+    for (int i = 0; i < box_count; i++) {
+        const Box &b = *boxes[i];
+        const float cx = x < b.x ? b.x : (x > b.x + b.w ? b.x + b.w : x);
+        const float cy = y < b.y ? b.y : (y > b.y + b.h ? b.y + b.h : y);
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < player_radius * player_radius) return true;
+    }
+    return false;
+}
+
+// How the player tries to get off a screen: the stick held one way and the
+// jump button held, or never pressed, or pressed for a third of each second
+// (a body that hops into a gap too narrow for it must also try staying low).
+enum class Jumping { held, never, now_and_then };
+
+// Puts the body at rest at (x, y) on screen n and plays up to a minute of
+// 60 Hz passes with the stick held one way (button 2 or 6). True when the
+// body walks off that edge of the screen.
+bool escapes(int n, float x, float y, int stick, Jumping jumping)
+{
+    level = n;
+    load_level();
+    player_x = x;
+    player_y = y;
+    player_vx = player_vy = 0.0f;
+    for (int &k : keys) k = key_up;
+    keys[stick] = key_held;
+    for (int pass = 0; pass < 3600; pass++) {
+        const bool jump = jumping == Jumping::held ||
+                          (jumping == Jumping::now_and_then && pass % 60 < 20);
+        keys[button_a] = jump ? key_held : key_up;
+        update_player(1.0f);
+        if (level != n) return stick == button_stick_right ? level == n + 1 : level == n - 1;
+    }
+    return false;
+}
+
+bool escapes(int n, float x, float y, int stick)
+{
+    for (Jumping jumping : {Jumping::held, Jumping::never, Jumping::now_and_then})
+        if (escapes(n, x, y, stick, jumping)) return true;
+    return false;
+}
+
+// Every free spot of a 8-pixel grid below the text rows is a start; the body
+// falls from there first, so every floor, pit and ledge of the screen is tried.
+int check_escape()
+{
+    int trapped = 0, starts = 0;
+    for (int n = 1; n <= screen_count; n++) {
+        std::vector<std::pair<float, float>> spots;
+        level = n;
+        load_level();
+        for (int y = text_bottom + 15; y <= screen_height - 15; y += 8)
+            for (int x = 24; x <= 296; x += 8)
+                if (!overlaps_a_box(static_cast<float>(x), static_cast<float>(y)))
+                    spots.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        int here = 0;
+        for (const auto &spot : spots) {
+            for (int stick : {button_stick_left, button_stick_right}) {
+                if ((stick == button_stick_left && n == 1) ||
+                    (stick == button_stick_right && n == screen_count))
+                    continue;
+                starts++;
+                if (escapes(n, spot.first, spot.second, stick)) continue;
+                if (here < 5)
+                    std::printf("screen %d: from (%g, %g) the body cannot get off the %s edge\n", n,
+                                static_cast<double>(spot.first), static_cast<double>(spot.second),
+                                stick == button_stick_left ? "left" : "right");
+                here++;
+            }
+        }
+        trapped += here;
+    }
+    std::printf("%d starts, %d that cannot leave\n", starts, trapped);
+    return trapped ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc == 1) return check_table();
     if (argc == 3 && std::string(argv[1]) == "--trace") return check_trace(argv[2]);
-    std::fprintf(stderr, "usage: check_levels [--trace FILE]\n");
+    if (argc == 2 && std::string(argv[1]) == "--escape") return check_escape();
+    std::fprintf(stderr, "usage: check_levels [--trace FILE | --escape]\n");
     return 2;
 }
