@@ -7,23 +7,26 @@
 #
 # BUILD_DIR is the desktop build. The ARM build is build-armel (or
 # $QUILLOMERE_ARMEL_BUILD), made by tools/cross_armel.sh; where it or qemu-arm
-# is missing the test says SKIPPED and passes. It installs nothing, but it
-# brings the ARM replay runner up to date with the code first.
+# is missing, or QUILLOMERE_SKIP_ARM is set, the test says SKIPPED and
+# passes. It installs nothing, but it brings the ARM replay runner up to date
+# with the code first.
 set -u
 build=$(cd "$1" && pwd)
 repo=$(pwd)
 armel=${QUILLOMERE_ARMEL_BUILD:-$repo/build-armel}
 skip() {
-    echo "SKIPPED: $* (tools/cross_armel.sh installs and builds it)"
+    echo "SKIPPED: $*"
     exit 0
 }
-command -v qemu-arm > /dev/null || skip "no qemu-arm"
-command -v arm-linux-gnueabi-g++ > /dev/null || skip "no ARM cross compiler"
-[ -f "$armel/CMakeCache.txt" ] || skip "no ARM build in $armel"
+setup="tools/cross_armel.sh installs and builds it"
+[ -z "${QUILLOMERE_SKIP_ARM:-}" ] || skip "QUILLOMERE_SKIP_ARM is set"
+command -v qemu-arm > /dev/null || skip "no qemu-arm ($setup)"
+command -v arm-linux-gnueabi-g++ > /dev/null || skip "no ARM cross compiler ($setup)"
+[ -f "$armel/CMakeCache.txt" ] || skip "no ARM build in $armel ($setup)"
 grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$repo" "$armel/CMakeCache.txt" ||
-    skip "$armel is the ARM build of another checkout"
+    skip "$armel is the ARM build of another checkout ($setup)"
 sysroot=$(sed -n 's/^QUILLOMERE_SYSROOT:PATH=//p' "$armel/CMakeCache.txt")
-[ -n "$sysroot" ] && [ ! -d "$sysroot" ] && skip "the ARM libraries in $sysroot are gone"
+[ -n "$sysroot" ] && [ ! -d "$sysroot" ] && skip "the ARM libraries in $sysroot are gone ($setup)"
 prefix=${sysroot:-/usr/arm-linux-gnueabi}
 
 work=$(mktemp -d)
@@ -34,7 +37,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-if ! cmake --build "$armel" --target quillomere-replay -j2 > "$work/build.log" 2>&1; then
+# Several test runs may share one ARM build: one builds at a time.
+if ! (flock 9 && cmake --build "$armel" --target quillomere-replay -j2) \
+    9> "$armel/.arm_trace.lock" > "$work/build.log" 2>&1; then
     tail -30 "$work/build.log"
     echo "FAIL: the ARM replay runner does not build"
     exit 1
