@@ -98,7 +98,8 @@ Screen check_screen(int n)
         s.faults.push_back(std::to_string(s.text_pixels) + " solid pixel(s) in the text rows");
     s.left_floor = strip_floor(image, 0, landing_strip - 1);
     s.right_floor = strip_floor(image, image->w - landing_strip, image->w - 1);
-    if (n > 1 && s.left_floor < 0) s.faults.push_back("left edge: " + floor_text(s.left_floor) + " floor");
+    if (n > 1 && s.left_floor < 0)
+        s.faults.push_back("left edge: " + floor_text(s.left_floor) + " floor");
     if (n < screen_count && s.right_floor < 0)
         s.faults.push_back("right edge: " + floor_text(s.right_floor) + " floor");
     if (n == 1) {
@@ -140,8 +141,9 @@ int check_table()
         const Screen &s = screens[static_cast<size_t>(n)];
         std::string list;
         for (const std::string &f : s.faults) list += (list.empty() ? "" : "; ") + f;
-        std::printf("%6d  %5d  %10s  %11s  %11d  %s\n", n, s.boxes, floor_text(s.left_floor).c_str(),
-                    floor_text(s.right_floor).c_str(), s.text_pixels, list.empty() ? "-" : list.c_str());
+        std::printf("%6d  %5d  %10s  %11s  %11d  %s\n", n, s.boxes,
+                    floor_text(s.left_floor).c_str(), floor_text(s.right_floor).c_str(),
+                    s.text_pixels, list.empty() ? "-" : list.c_str());
         faults += static_cast<int>(s.faults.size());
         boxes += s.boxes;
     }
@@ -224,8 +226,8 @@ bool escapes(int n, float x, float y, int stick, Jumping jumping)
     for (int &k : keys) k = key_up;
     keys[stick] = key_held;
     for (int pass = 0; pass < 3600; pass++) {
-        const bool jump = jumping == Jumping::held ||
-                          (jumping == Jumping::now_and_then && pass % 60 < 20);
+        const bool jump =
+            jumping == Jumping::held || (jumping == Jumping::now_and_then && pass % 60 < 20);
         keys[button_a] = jump ? key_held : key_up;
         update_player(1.0f);
         if (level != n) return stick == button_stick_right ? level == n + 1 : level == n - 1;

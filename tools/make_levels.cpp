@@ -19,8 +19,8 @@ namespace {
 constexpr int cell = 4;
 constexpr int columns = 80;
 constexpr int rows = 60;
-constexpr int width = columns * cell;  // 320
-constexpr int height = rows * cell;    // 240
+constexpr int width = columns * cell; // 320
+constexpr int height = rows * cell;   // 240
 constexpr int screen_count = 13;
 
 bool read_art(const std::string &path, std::vector<std::string> *art, std::string *error)

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int rate = 22050;
 constexpr double pi = 3.14159265358979323846;
-constexpr double beat = 1.0;         // seconds; 60 beats a minute
+constexpr double beat = 1.0; // seconds; 60 beats a minute
 constexpr int beats_per_chord = 8;
 constexpr int chord_count = 8;
 constexpr double loop_seconds = beat * beats_per_chord * chord_count; // 64 s
@@ -124,7 +124,8 @@ void add_pads(Loop *loop)
         for (long long i = 0; i < count; i++) {
             const double t = start + static_cast<double>(i) / rate;
             const double local = static_cast<double>(i) / rate;
-            loop->add(first + i, 0.10 * crossfade(t, start, end, fade) * std::sin(2 * pi * hz * local));
+            loop->add(first + i,
+                      0.10 * crossfade(t, start, end, fade) * std::sin(2 * pi * hz * local));
         }
     }
 }
@@ -137,7 +138,8 @@ void add_bells(Loop *loop)
         double ratio, gain, decay; // decay in seconds to 1/e
     };
     const Partial partials[] = {
-        {1.0, 1.0, 1.6}, {2.0, 0.25, 0.9}, {2.76, 0.30, 0.6}, {5.40, 0.06, 0.25}, {8.93, 0.05, 0.12},
+        {1.0, 1.0, 1.6},    {2.0, 0.25, 0.9},   {2.76, 0.30, 0.6},
+        {5.40, 0.06, 0.25}, {8.93, 0.05, 0.12},
     };
     const double ring = 7.0; // seconds rendered per note; the tail is far below audible by then
     const double attack = 0.006;
@@ -159,7 +161,8 @@ void add_bells(Loop *loop)
                     double v = 0.0;
                     for (const Partial &p : partials)
                         if (hz * p.ratio < 6000.0) // nothing shrill near the top of the band
-                            v += p.gain * std::exp(-t / p.decay) * std::sin(2 * pi * hz * p.ratio * t);
+                            v += p.gain * std::exp(-t / p.decay) *
+                                 std::sin(2 * pi * hz * p.ratio * t);
                     loop->add(first + i, gain * rise * tail * v);
                 }
             }

@@ -19,7 +19,7 @@ if [ -z "${1:-}" ] || [ ! -x "$tool" ]; then
 fi
 
 "$tool" "$work/loop.wav"
-oggenc -Q -q 2 -o "$root/Media/Ethereal Winds.ogg" "$work/loop.wav"
+oggenc -Q -q 2 --serial 1 -o "$root/Media/Ethereal Winds.ogg" "$work/loop.wav"
 oggdec -Q -o "$work/decoded.wav" "$root/Media/Ethereal Winds.ogg"
 echo "--- source"
 "$tool" --measure "$work/loop.wav"
