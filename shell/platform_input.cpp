@@ -9,9 +9,7 @@ namespace quill {
 
 #ifdef QUILLOMERE_HANDHELD
 
-int button_for_key(SDLKey) {
-    return -1;
-}
+int button_for_key(SDLKey) { return -1; }
 void translate_keyboard() {}
 void open_gamepads() {}
 void set_gamepad_layout(int, PadLayout) {}
@@ -29,7 +27,8 @@ static int holders[key_count];
 static std::vector<SDL_Event> pending;
 static bool translating = false;
 
-static void emit(Uint8 type, int button) {
+static void emit(Uint8 type, int button)
+{
     SDL_Event event = {};
     event.type = type;
     event.jbutton.type = type;
@@ -42,12 +41,14 @@ static void emit(Uint8 type, int button) {
         SDL_PushEvent(&event);
 }
 
-static void hold(int button) {
+static void hold(int button)
+{
     if (button < 0 || button >= key_count) return;
     if (holders[button]++ == 0) emit(SDL_JOYBUTTONDOWN, button);
 }
 
-static void let_go(int button) {
+static void let_go(int button)
+{
     if (button < 0 || button >= key_count || holders[button] == 0) return;
     if (--holders[button] == 0) emit(SDL_JOYBUTTONUP, button);
 }
@@ -83,13 +84,15 @@ constexpr int binding_count = sizeof key_bindings / sizeof key_bindings[0];
 // Which bound keys are down: a repeated down or a stray up changes nothing.
 static bool binding_down[binding_count];
 
-int button_for_key(SDLKey key) {
+int button_for_key(SDLKey key)
+{
     for (const KeyBinding &binding : key_bindings)
         if (binding.key == key) return binding.button;
     return -1;
 }
 
-static void key_changed(SDLKey key, bool down) {
+static void key_changed(SDLKey key, bool down)
+{
     for (int i = 0; i < binding_count; i++) {
         if (key_bindings[i].key != key || binding_down[i] == down) continue;
         binding_down[i] = down;
@@ -128,7 +131,8 @@ enum ControllerDpad { dpad_up = 11, dpad_down = 12, dpad_left = 13, dpad_right =
 
 // The console's stick is an eight-way switch: a direction is one button, a
 // diagonal its own button (which counts as neither side).
-static int direction_button(int dx, int dy) {
+static int direction_button(int dx, int dy)
+{
     static const int table[3][3] = {
         {button_stick_up_left, button_stick_up, button_stick_up_right},
         {button_stick_left, -1, button_stick_right},
@@ -144,7 +148,8 @@ constexpr int stick_press = 12000, stick_release = 10000;
 
 // Eight sectors of 45 degrees around the centre; 41421 / 100000 is
 // tan(22.5 degrees), the edge between a side and a diagonal.
-static int stick_button(int x, int y, bool counting) {
+static int stick_button(int x, int y, bool counting)
+{
     const long long ax = std::abs(x), ay = std::abs(y);
     const long long zone = counting ? stick_release : stick_press;
     if (ax < zone && ay < zone) return -1;
@@ -168,12 +173,14 @@ struct Pad {
 static Pad pads[256];
 static bool pads_opened = false;
 
-static int mapped_button(PadLayout layout, int raw) {
+static int mapped_button(PadLayout layout, int raw)
+{
     if (raw < 0 || raw >= pad_button_count) return -1;
     return layout == PadLayout::game_controller ? controller_buttons[raw] : joystick_buttons[raw];
 }
 
-static void move_dpad(Pad &pad, Uint8 hat) {
+static void move_dpad(Pad &pad, Uint8 hat)
+{
     pad.hat = hat;
     const int dx = (hat & SDL_HAT_RIGHT ? 1 : 0) - (hat & SDL_HAT_LEFT ? 1 : 0);
     const int dy = (hat & SDL_HAT_DOWN ? 1 : 0) - (hat & SDL_HAT_UP ? 1 : 0);
@@ -184,7 +191,8 @@ static void move_dpad(Pad &pad, Uint8 hat) {
     hold(direction);
 }
 
-static void move_stick(Pad &pad, int axis, int value) {
+static void move_stick(Pad &pad, int axis, int value)
+{
     if (axis == 0) pad.stick_x = value;
     if (axis == 1) pad.stick_y = value;
     if (axis > 1) return; // the right stick and the triggers play no part
@@ -195,22 +203,19 @@ static void move_stick(Pad &pad, int axis, int value) {
     hold(direction);
 }
 
-static Uint8 controller_dpad_bit(int raw) {
+static Uint8 controller_dpad_bit(int raw)
+{
     switch (raw) {
-    case dpad_up:
-        return SDL_HAT_UP;
-    case dpad_down:
-        return SDL_HAT_DOWN;
-    case dpad_left:
-        return SDL_HAT_LEFT;
-    case dpad_right:
-        return SDL_HAT_RIGHT;
-    default:
-        return 0;
+    case dpad_up: return SDL_HAT_UP;
+    case dpad_down: return SDL_HAT_DOWN;
+    case dpad_left: return SDL_HAT_LEFT;
+    case dpad_right: return SDL_HAT_RIGHT;
+    default: return 0;
     }
 }
 
-static void press_pad_button(Pad &pad, int raw, bool down) {
+static void press_pad_button(Pad &pad, int raw, bool down)
+{
     if (raw >= 32) return;
     const Uint32 bit = Uint32{1} << raw;
     if (((pad.buttons & bit) != 0) == down) return;
@@ -226,7 +231,8 @@ static void press_pad_button(Pad &pad, int raw, bool down) {
         let_go(mapped_button(pad.layout, raw));
 }
 
-void set_gamepad_layout(int which, PadLayout layout) {
+void set_gamepad_layout(int which, PadLayout layout)
+{
     if (which < 0 || which >= console_joystick) return;
     Pad &pad = pads[which];
     if (pad.layout != PadLayout::none) {
@@ -241,7 +247,8 @@ void set_gamepad_layout(int which, PadLayout layout) {
 // sdl12-compat (which calls itself 1.2.50 and later) reads its controller
 // switch as a number; then a pad is numbered as a game controller, and any
 // device that is not one stays hidden.
-static PadLayout layout_of_this_sdl() {
+static PadLayout layout_of_this_sdl()
+{
     const SDL_version *version = SDL_Linked_Version();
     const char *mode = std::getenv("SDL12COMPAT_USE_GAME_CONTROLLERS");
     const bool compat =
@@ -250,7 +257,8 @@ static PadLayout layout_of_this_sdl() {
                                                   : PadLayout::joystick;
 }
 
-void open_gamepads() {
+void open_gamepads()
+{
     if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
     pads_opened = true;
     const PadLayout layout = layout_of_this_sdl();
@@ -262,14 +270,16 @@ void open_gamepads() {
     }
 }
 
-static Pad *pad_of(Uint8 which) {
+static Pad *pad_of(Uint8 which)
+{
     Pad &pad = pads[which];
     return pad.layout == PadLayout::none ? nullptr : &pad;
 }
 
 // ---- The translation --------------------------------------------------------------
 
-static void translate(const SDL_Event &event) {
+static void translate(const SDL_Event &event)
+{
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -302,15 +312,15 @@ static void translate(const SDL_Event &event) {
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     // Already in the console's numbers (our own, a replay's): back it goes, in
     // its place among the others.
     pending.push_back(event);
 }
 
-void translate_keyboard() {
+void translate_keyboard()
+{
     if (!pads_opened) open_gamepads();
     // Keys and joystick events are taken together in arrival order, so a
     // quick tap stays down-then-up and no pad's own numbers reach the button

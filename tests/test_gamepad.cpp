@@ -21,11 +21,13 @@ struct Out {
 };
 constexpr Uint8 D = SDL_JOYBUTTONDOWN, U = SDL_JOYBUTTONUP;
 
-std::ostream &operator<<(std::ostream &os, const Out &out) {
+std::ostream &operator<<(std::ostream &os, const Out &out)
+{
     return os << (out.type == D ? "down " : out.type == U ? "up " : "type? ") << out.button;
 }
 
-void clear_queue() {
+void clear_queue()
+{
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
     }
@@ -33,7 +35,8 @@ void clear_queue() {
 
 // Every event left on the queue, as the console's button events; anything
 // else shows as type 0 so a raw event that slipped through fails the match.
-std::vector<Out> take_events() {
+std::vector<Out> take_events()
+{
     std::vector<Out> out;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
@@ -45,7 +48,8 @@ std::vector<Out> take_events() {
     return out;
 }
 
-void push_pad_button(Uint8 which, int raw, bool down) {
+void push_pad_button(Uint8 which, int raw, bool down)
+{
     SDL_Event event = {};
     event.type = down ? D : U;
     event.jbutton.type = event.type;
@@ -55,7 +59,8 @@ void push_pad_button(Uint8 which, int raw, bool down) {
     SDL_PushEvent(&event);
 }
 
-void push_axis(Uint8 which, int axis, int value) {
+void push_axis(Uint8 which, int axis, int value)
+{
     SDL_Event event = {};
     event.type = SDL_JOYAXISMOTION;
     event.jaxis.type = SDL_JOYAXISMOTION;
@@ -65,7 +70,8 @@ void push_axis(Uint8 which, int axis, int value) {
     SDL_PushEvent(&event);
 }
 
-[[maybe_unused]] void push_hat(Uint8 which, int hat, Uint8 value) {
+[[maybe_unused]] void push_hat(Uint8 which, int hat, Uint8 value)
+{
     SDL_Event event = {};
     event.type = SDL_JOYHATMOTION;
     event.jhat.type = SDL_JOYHATMOTION;
@@ -75,7 +81,8 @@ void push_axis(Uint8 which, int axis, int value) {
     SDL_PushEvent(&event);
 }
 
-[[maybe_unused]] void push_key(bool down, SDLKey key) {
+[[maybe_unused]] void push_key(bool down, SDLKey key)
+{
     SDL_Event event = {};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -83,7 +90,8 @@ void push_axis(Uint8 which, int axis, int value) {
     SDL_PushEvent(&event);
 }
 
-[[maybe_unused]] std::vector<Out> translated() {
+[[maybe_unused]] std::vector<Out> translated()
+{
     translate_keyboard();
     return take_events();
 }
@@ -94,12 +102,14 @@ void push_axis(Uint8 which, int axis, int value) {
 // numbers its controls. Every test starts and ends with nothing held.
 class Gamepad : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NE(quill_test::open_test_screen(), nullptr);
         release_all();
     }
     void TearDown() override { release_all(); }
-    static void release_all() {
+    static void release_all()
+    {
         set_gamepad_layout(0, PadLayout::none);
         set_gamepad_layout(1, PadLayout::none);
         clear_queue();
@@ -107,7 +117,8 @@ class Gamepad : public ::testing::Test {
     }
 };
 
-TEST_F(Gamepad, ButtonsOfEachLayout) {
+TEST_F(Gamepad, ButtonsOfEachLayout)
+{
     // Raw number -> console button (-1: nothing). The d-pad buttons of the
     // controller layout are directions and have their own test.
     const struct {
@@ -183,7 +194,8 @@ const struct {
     {SDL_HAT_UP | SDL_HAT_DOWN | SDL_HAT_RIGHT, button_stick_right},
 };
 
-TEST_F(Gamepad, HatMakesOneDirectionAtATime) {
+TEST_F(Gamepad, HatMakesOneDirectionAtATime)
+{
     set_gamepad_layout(0, PadLayout::joystick);
     for (const auto &row : dpad_table) {
         const std::vector<Out> none;
@@ -198,7 +210,8 @@ TEST_F(Gamepad, HatMakesOneDirectionAtATime) {
     EXPECT_TRUE(translated().empty());
 }
 
-TEST_F(Gamepad, ControllerDpadButtonsMakeTheSameDirections) {
+TEST_F(Gamepad, ControllerDpadButtonsMakeTheSameDirections)
+{
     set_gamepad_layout(0, PadLayout::game_controller);
     const struct {
         Uint8 bit;
@@ -220,7 +233,8 @@ TEST_F(Gamepad, ControllerDpadButtonsMakeTheSameDirections) {
     }
 }
 
-TEST_F(Gamepad, DpadRollsFromSideToDiagonalAndBack) {
+TEST_F(Gamepad, DpadRollsFromSideToDiagonalAndBack)
+{
     // As the console does: up-right is its own button, so left/right let go.
     set_gamepad_layout(0, PadLayout::game_controller);
     push_pad_button(0, 14, true); // right
@@ -233,7 +247,8 @@ TEST_F(Gamepad, DpadRollsFromSideToDiagonalAndBack) {
     EXPECT_EQ(translated(), (std::vector<Out>{{U, 0}}));
 }
 
-TEST_F(Gamepad, StickDirectionsAndDeadZone) {
+TEST_F(Gamepad, StickDirectionsAndDeadZone)
+{
     const struct {
         int x, y, button;
     } table[] = {
@@ -274,7 +289,8 @@ TEST_F(Gamepad, StickDirectionsAndDeadZone) {
     }
 }
 
-TEST_F(Gamepad, StickSweepsWithoutGapsOrDoubles) {
+TEST_F(Gamepad, StickSweepsWithoutGapsOrDoubles)
+{
     // Moving straight from left to right through the centre: left goes up
     // before anything else, and no axis event leaves two directions held.
     set_gamepad_layout(0, PadLayout::game_controller);
@@ -287,7 +303,8 @@ TEST_F(Gamepad, StickSweepsWithoutGapsOrDoubles) {
               (std::vector<Out>{{D, 2}, {U, 2}, {D, 6}, {U, 6}, {D, 5}, {U, 5}, {D, 6}}));
 }
 
-TEST_F(Gamepad, StickHoldsItsDirectionDownToASmallerZone) {
+TEST_F(Gamepad, StickHoldsItsDirectionDownToASmallerZone)
+{
     set_gamepad_layout(0, PadLayout::joystick);
     push_axis(0, 0, 12000);
     EXPECT_EQ(translated(), (std::vector<Out>{{D, 6}}));
@@ -301,7 +318,8 @@ TEST_F(Gamepad, StickHoldsItsDirectionDownToASmallerZone) {
     EXPECT_TRUE(translated().empty());
 }
 
-TEST_F(Gamepad, OtherAxesPlayNoPart) {
+TEST_F(Gamepad, OtherAxesPlayNoPart)
+{
     set_gamepad_layout(0, PadLayout::game_controller);
     for (int axis = 2; axis < 8; axis++) push_axis(0, axis, 32767);
     EXPECT_TRUE(translated().empty());
@@ -310,7 +328,8 @@ TEST_F(Gamepad, OtherAxesPlayNoPart) {
     EXPECT_EQ(translated(), (std::vector<Out>{{D, 6}}));
 }
 
-TEST_F(Gamepad, RawNumbersNeverReachTheTable) {
+TEST_F(Gamepad, RawNumbersNeverReachTheTable)
+{
     // A controller's left shoulder is its raw button 9, which the console
     // calls SELECT: read raw it would quit the game.
     set_gamepad_layout(0, PadLayout::game_controller);
@@ -326,7 +345,8 @@ TEST_F(Gamepad, RawNumbersNeverReachTheTable) {
     EXPECT_EQ(take_events(), (std::vector<Out>{{U, button_l}}));
 }
 
-TEST_F(Gamepad, TapInsideOnePassKeepsItsOrder) {
+TEST_F(Gamepad, TapInsideOnePassKeepsItsOrder)
+{
     set_gamepad_layout(0, PadLayout::game_controller);
     push_pad_button(0, 0, true);
     push_pad_button(0, 0, false);
@@ -334,7 +354,8 @@ TEST_F(Gamepad, TapInsideOnePassKeepsItsOrder) {
     EXPECT_EQ(translated(), (std::vector<Out>{{D, 12}, {U, 12}, {D, 12}}));
 }
 
-TEST_F(Gamepad, KeyboardAndPadsShareAButton) {
+TEST_F(Gamepad, KeyboardAndPadsShareAButton)
+{
     set_gamepad_layout(0, PadLayout::game_controller);
     set_gamepad_layout(1, PadLayout::joystick);
     push_key(true, SDLK_SPACE);    // A
@@ -356,7 +377,8 @@ TEST_F(Gamepad, KeyboardAndPadsShareAButton) {
     EXPECT_EQ(translated(), (std::vector<Out>{{U, 12}, {U, 6}}));
 }
 
-TEST_F(Gamepad, RepeatedAndStrayEventsChangeNothing) {
+TEST_F(Gamepad, RepeatedAndStrayEventsChangeNothing)
+{
     set_gamepad_layout(0, PadLayout::joystick);
     push_pad_button(0, 1, false); // up before any down
     push_pad_button(0, 1, true);
@@ -373,7 +395,8 @@ TEST_F(Gamepad, RepeatedAndStrayEventsChangeNothing) {
     EXPECT_EQ(translated(), (std::vector<Out>{{U, 13}, {U, 2}}));
 }
 
-TEST_F(Gamepad, EventsOfNoPadPassThroughInOrder) {
+TEST_F(Gamepad, EventsOfNoPadPassThroughInOrder)
+{
     // Button events already in the console's numbers (the replay runner's,
     // a joystick no pad was opened for) are left as they are, in their place.
     set_gamepad_layout(0, PadLayout::game_controller);
@@ -394,7 +417,8 @@ TEST_F(Gamepad, EventsOfNoPadPassThroughInOrder) {
     translated();
 }
 
-TEST_F(Gamepad, ForgettingAPadLetsGoOfWhatItHeld) {
+TEST_F(Gamepad, ForgettingAPadLetsGoOfWhatItHeld)
+{
     set_gamepad_layout(0, PadLayout::game_controller);
     push_pad_button(0, 6, true);  // START
     push_pad_button(0, 13, true); // d-pad left
@@ -407,7 +431,8 @@ TEST_F(Gamepad, ForgettingAPadLetsGoOfWhatItHeld) {
     EXPECT_EQ(translated(), (std::vector<Out>{{D, 6}}));
 }
 
-TEST_F(Gamepad, KeyboardAloneStillWorks) {
+TEST_F(Gamepad, KeyboardAloneStillWorks)
+{
     // No pad at all: the keyboard layer is unchanged.
     push_key(true, SDLK_LEFT);
     push_key(true, SDLK_x);
@@ -452,7 +477,8 @@ struct Sdl2 {
     int (*set_axis)(void *, int, Sint16);
 };
 
-bool find_sdl2(Sdl2 *sdl2) {
+bool find_sdl2(Sdl2 *sdl2)
+{
     void *lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
     if (!lib) return false;
     auto find = [lib](auto **fn, const char *name) {
@@ -467,7 +493,8 @@ bool find_sdl2(Sdl2 *sdl2) {
            find(&sdl2->set_axis, "SDL_JoystickSetVirtualAxis");
 }
 
-TEST_F(Gamepad, VirtualControllerPlaysThroughSdl12Compat) {
+TEST_F(Gamepad, VirtualControllerPlaysThroughSdl12Compat)
+{
     ASSERT_TRUE(controller_mode_set);
     Sdl2 sdl2;
     if (!find_sdl2(&sdl2))
@@ -546,7 +573,8 @@ TEST_F(Gamepad, VirtualControllerPlaysThroughSdl12Compat) {
 
 #else
 
-TEST(HandheldPad, JoystickZeroIsReadRaw) {
+TEST(HandheldPad, JoystickZeroIsReadRaw)
+{
     // The console's own pad already speaks in its numbers: nothing is taken.
     ASSERT_NE(quill_test::open_test_screen(), nullptr);
     clear_queue();
