@@ -67,7 +67,7 @@ callgrind() {
 total() { awk '/^totals:/ { print $2 }' "$1-01"; }
 inclusive() {
     callgrind_annotate --inclusive=yes --threshold=100 "$1-01" 2> /dev/null |
-        awk -v f=":$2 " 'index($0, f) { gsub(",", "", $1); print $1; exit }'
+        awk -v f=":$2 " 'index($0, f) && !n { gsub(",", "", $1); n = $1 } END { printf "%.0f\n", n }'
 }
 
 callgrind cg.game.long "$replay" "$script"
