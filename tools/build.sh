@@ -51,6 +51,9 @@ if [ "$mode" = sanitize ]; then
     # on purpose, so leaks are not reported; everything else stops the run.
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # The ARM comparison checks the cross build, which is not instrumented;
+    # the plain test run has already made it.
+    export QUILLOMERE_SKIP_ARM=1
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
