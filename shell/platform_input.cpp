@@ -27,7 +27,7 @@ static int holders[key_count];
 static std::vector<SDL_Event> pending;
 static bool translating = false;
 
-static void emit(Uint8 type, int button)
+static SDL_Event console_event(Uint8 type, int button)
 {
     SDL_Event event = {};
     event.type = type;
@@ -35,22 +35,62 @@ static void emit(Uint8 type, int button)
     event.jbutton.which = console_joystick;
     event.jbutton.button = static_cast<Uint8>(button);
     event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    if (translating)
-        pending.push_back(event);
-    else
-        SDL_PushEvent(&event);
+    return event;
 }
 
-static void hold(int button)
+// A key tapped between two passes would go down and up before the buttons
+// are read, and with downs taken before ups the game would never see it: a
+// quick tap of Escape or Space would be lost. So the release of a button
+// pressed in this pass waits for the next pass; a new press meanwhile cancels
+// the waiting release and the button simply stays down.
+static bool pressed_this_pass[key_count];
+static bool release_held_back[key_count]; // in this pass, for the next
+static bool release_waiting[key_count];   // held back in the previous pass
+
+// Directions are left out: a d-pad or stick rolling from one direction to the
+// next must not leave the old one held for a pass.
+static void emit(Uint8 type, int button, bool tap_lasts_a_pass)
+{
+    if (!translating) {
+        SDL_Event event = console_event(type, button);
+        SDL_PushEvent(&event);
+        return;
+    }
+    if (type == SDL_JOYBUTTONDOWN) {
+        if (release_waiting[button] || release_held_back[button]) {
+            release_waiting[button] = release_held_back[button] = false;
+            return; // still down in the table
+        }
+        pressed_this_pass[button] = true;
+    } else if (pressed_this_pass[button] && tap_lasts_a_pass) {
+        release_held_back[button] = true;
+        return;
+    }
+    pending.push_back(console_event(type, button));
+}
+
+// After a pass's events: the releases that waited since the last pass go out
+// now, and this pass's held-back ones start waiting.
+static void settle_releases()
+{
+    for (int button = 0; button < key_count; button++) {
+        if (release_waiting[button]) pending.push_back(console_event(SDL_JOYBUTTONUP, button));
+        release_waiting[button] = release_held_back[button];
+        release_held_back[button] = false;
+        pressed_this_pass[button] = false;
+    }
+}
+
+static void hold(int button, bool tap_lasts_a_pass = true)
 {
     if (button < 0 || button >= key_count) return;
-    if (holders[button]++ == 0) emit(SDL_JOYBUTTONDOWN, button);
+    if (holders[button]++ == 0) emit(SDL_JOYBUTTONDOWN, button, tap_lasts_a_pass);
 }
 
-static void let_go(int button)
+static void let_go(int button, bool tap_lasts_a_pass = true)
 {
     if (button < 0 || button >= key_count || holders[button] == 0) return;
-    if (--holders[button] == 0) emit(SDL_JOYBUTTONUP, button);
+    if (--holders[button] == 0) emit(SDL_JOYBUTTONUP, button, tap_lasts_a_pass);
 }
 
 // ---- Keyboard ---------------------------------------------------------------
@@ -186,9 +226,9 @@ static void move_dpad(Pad &pad, Uint8 hat)
     const int dy = (hat & SDL_HAT_DOWN ? 1 : 0) - (hat & SDL_HAT_UP ? 1 : 0);
     const int direction = direction_button(dx, dy);
     if (direction == pad.dpad) return;
-    let_go(pad.dpad);
+    let_go(pad.dpad, false);
     pad.dpad = direction;
-    hold(direction);
+    hold(direction, false);
 }
 
 static void move_stick(Pad &pad, int axis, int value)
@@ -198,9 +238,9 @@ static void move_stick(Pad &pad, int axis, int value)
     if (axis > 1) return; // the right stick and the triggers play no part
     const int direction = stick_button(pad.stick_x, pad.stick_y, pad.stick >= 0);
     if (direction == pad.stick) return;
-    let_go(pad.stick);
+    let_go(pad.stick, false);
     pad.stick = direction;
-    hold(direction);
+    hold(direction, false);
 }
 
 static Uint8 controller_dpad_bit(int raw)
@@ -332,6 +372,7 @@ void translate_keyboard()
     translating = true;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, input_mask) > 0) translate(event);
+    settle_releases();
     translating = false;
     for (SDL_Event &out : pending) SDL_PushEvent(&out);
     pending.clear();

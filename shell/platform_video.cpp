@@ -13,6 +13,8 @@ void set_platform_hints()
     setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
+    // Pads then arrive in one known layout, whatever their make.
+    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
 #endif
 }
 

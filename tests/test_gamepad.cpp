@@ -345,13 +345,20 @@ TEST_F(Gamepad, RawNumbersNeverReachTheTable)
     EXPECT_EQ(take_events(), (std::vector<Out>{{U, button_l}}));
 }
 
-TEST_F(Gamepad, TapInsideOnePassKeepsItsOrder)
+TEST_F(Gamepad, TapsInsideOnePassStayDownForThatPass)
 {
     set_gamepad_layout(0, PadLayout::game_controller);
     push_pad_button(0, 0, true);
     push_pad_button(0, 0, false);
     push_pad_button(0, 0, true);
-    EXPECT_EQ(translated(), (std::vector<Out>{{D, 12}, {U, 12}, {D, 12}}));
+    EXPECT_EQ(translated(), (std::vector<Out>{{D, 12}}));
+    push_pad_button(0, 0, false);
+    EXPECT_EQ(translated(), (std::vector<Out>{{U, 12}}));
+    // A lone tap: down in its own pass, up in the next.
+    push_pad_button(0, 1, true);
+    push_pad_button(0, 1, false);
+    EXPECT_EQ(translated(), (std::vector<Out>{{D, 13}}));
+    EXPECT_EQ(translated(), (std::vector<Out>{{U, 13}}));
 }
 
 TEST_F(Gamepad, KeyboardAndPadsShareAButton)
@@ -437,9 +444,10 @@ TEST_F(Gamepad, KeyboardAloneStillWorks)
     push_key(true, SDLK_LEFT);
     push_key(true, SDLK_x);
     push_key(false, SDLK_LEFT);
-    EXPECT_EQ(translated(), (std::vector<Out>{{D, 2}, {D, 13}, {U, 2}}));
+    // Left was tapped inside the pass: it lets go in the next one.
+    EXPECT_EQ(translated(), (std::vector<Out>{{D, 2}, {D, 13}}));
     push_key(false, SDLK_x);
-    EXPECT_EQ(translated(), (std::vector<Out>{{U, 13}}));
+    EXPECT_EQ(translated(), (std::vector<Out>{{U, 13}, {U, 2}}));
 }
 
 // ---- A real controller ----------------------------------------------------

@@ -17,7 +17,7 @@ void push_button(Uint8 type, int button)
     SDL_PushEvent(&event);
 }
 
-void push_key(Uint8 type, SDLKey key)
+[[maybe_unused]] void push_key(Uint8 type, SDLKey key)
 {
     SDL_Event event = {};
     event.type = type;
@@ -40,7 +40,7 @@ struct ButtonEvent {
     bool operator==(const ButtonEvent &o) const { return type == o.type && button == o.button; }
 };
 
-std::vector<ButtonEvent> take_button_events()
+[[maybe_unused]] std::vector<ButtonEvent> take_button_events()
 {
     std::vector<ButtonEvent> out;
     SDL_Event event;
@@ -143,12 +143,13 @@ TEST_F(KeyboardTranslation, KeysBecomeButtonEventsInOrder)
     push_key(SDL_KEYUP, SDLK_RIGHT);
     push_key(SDL_KEYDOWN, SDLK_ESCAPE);
     translate_keyboard();
-    const std::vector<ButtonEvent> expected = {
-        {SDL_JOYBUTTONDOWN, 6}, {SDL_JOYBUTTONUP, 6}, {SDL_JOYBUTTONDOWN, 9}};
+    const std::vector<ButtonEvent> expected = {{SDL_JOYBUTTONDOWN, 6}, {SDL_JOYBUTTONDOWN, 9}};
     EXPECT_EQ(take_button_events(), expected);
     push_key(SDL_KEYUP, SDLK_ESCAPE);
     translate_keyboard();
-    clear_all();
+    // Right, tapped inside the last pass, lets go now.
+    const std::vector<ButtonEvent> later = {{SDL_JOYBUTTONUP, 9}, {SDL_JOYBUTTONUP, 6}};
+    EXPECT_EQ(take_button_events(), later);
 }
 
 TEST_F(KeyboardTranslation, TwoKeysOnOneButtonReleaseOnlyWhenBothAreUp)
@@ -174,8 +175,36 @@ TEST_F(KeyboardTranslation, KeyRepeatDoesNotPressAgain)
     push_key(SDL_KEYUP, SDLK_z);
     push_key(SDL_KEYUP, SDLK_z); // a stray up for a key already up
     translate_keyboard();
+    translate_keyboard();
     const std::vector<ButtonEvent> expected = {{SDL_JOYBUTTONDOWN, 12}, {SDL_JOYBUTTONUP, 12}};
     EXPECT_EQ(take_button_events(), expected);
+}
+
+TEST_F(KeyboardTranslation, AQuickTapIsSeenForOnePass)
+{
+    // A tap between two passes would otherwise end the pass at 0 and be lost.
+    push_key(SDL_KEYDOWN, SDLK_ESCAPE);
+    push_key(SDL_KEYUP, SDLK_ESCAPE);
+    translate_keyboard();
+    update_keys();
+    EXPECT_EQ(keys[button_select], key_pressed);
+    translate_keyboard();
+    update_keys();
+    EXPECT_EQ(keys[button_select], key_up);
+
+    // Tapped again while its release waits: it simply stays down.
+    push_key(SDL_KEYDOWN, SDLK_SPACE);
+    push_key(SDL_KEYUP, SDLK_SPACE);
+    translate_keyboard();
+    update_keys();
+    push_key(SDL_KEYDOWN, SDLK_SPACE);
+    translate_keyboard();
+    update_keys();
+    EXPECT_NE(keys[button_a], key_up);
+    push_key(SDL_KEYUP, SDLK_SPACE);
+    translate_keyboard();
+    update_keys();
+    EXPECT_EQ(keys[button_a], key_up);
 }
 
 TEST_F(KeyboardTranslation, TranslatedKeysReachTheTable)

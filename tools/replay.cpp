@@ -14,6 +14,7 @@
 #include "render/surface.h"
 #include "shell/frame_loop.h"
 #include "shell/keys.h"
+#include "shell/platform.h"
 #include "shell/volume.h"
 #include "tools/replay_script.h"
 #include "world/box_table.h"
@@ -35,7 +36,8 @@ static void push_event(const ReplayEvent &event)
         sdl.type = SDL_QUIT;
     } else {
         sdl.type = event.action == ReplayAction::down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-        sdl.jbutton.which = 0;
+        // Already in the console's numbers: the desktop's pad layer passes it on.
+        sdl.jbutton.which = console_joystick;
         sdl.jbutton.button = static_cast<Uint8>(event.button);
         sdl.jbutton.state = event.action == ReplayAction::down ? SDL_PRESSED : SDL_RELEASED;
     }
@@ -84,6 +86,10 @@ int main(int argc, char **argv)
 
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Nobody watches a replay: an unscaled window makes every flip a plain
+    // copy, and the game's frames and trace do not depend on it.
+    setenv("SDL12COMPAT_WINDOW_SCALING", "1", 0);
+    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
     read_clock = replay_clock;
     if (!start_up()) return 1;
 
