@@ -21,17 +21,23 @@
 # step does work. tests/arm_trace.sh then compares the ARM replay traces with
 # the desktop's, and tools/package.sh lays out the console package.
 #
-# Environment: QUILLOMERE_DEBIAN_MIRROR (default http://deb.debian.org/debian)
-# and QUILLOMERE_DEBIAN_SUITE (default bookworm) choose where the armel
-# packages come from.
+# Environment: QUILLOMERE_DEBIAN_MIRROR (default: the Debian mirror this
+# machine's apt already uses) and QUILLOMERE_DEBIAN_SUITE (default bookworm)
+# choose where the armel packages come from.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build-armel}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 sysroot=$build/sysroot
-mirror=${QUILLOMERE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 suite=${QUILLOMERE_DEBIAN_SUITE:-bookworm}
+# The mirror apt is set up with for the main suite (not the security one).
+apt_mirror() {
+    apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 2>/dev/null |
+        awk -v suite="$suite" '$2 == suite { print $1; exit }'
+}
+mirror=${QUILLOMERE_DEBIAN_MIRROR:-$(apt_mirror)}
+[ -n "$mirror" ] || { echo "cross_armel: no Debian $suite mirror in apt's sources; set QUILLOMERE_DEBIAN_MIRROR"; exit 1; }
 # The game's libraries and what compiling against them needs. SDL 1.2 is
 # sdl12-compat, as on the desktop.
 packages=libc6-dev,libstdc++-12-dev,libsdl1.2-compat-dev,libsdl-image1.2-dev,libsdl-mixer1.2-dev
