@@ -44,10 +44,10 @@ void fill(SDL_Surface *s, int x, int y, int w, int h)
 void build_room(int kind)
 {
     SDL_Surface *s = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 8, 0, 0, 0, 0);
-    fill(s, 0, 215, 320, 25);  // the floor
-    fill(s, 0, 0, 30, 240);    // walls well inside the screen edges
+    fill(s, 0, 215, 320, 25); // the floor
+    fill(s, 0, 0, 30, 240);   // walls well inside the screen edges
     fill(s, 290, 0, 30, 240);
-    fill(s, 70, 170, 60, 8);   // platforms to land on and hit from below
+    fill(s, 70, 170, 60, 8); // platforms to land on and hit from below
     fill(s, 160, 140, 50, 8);
     fill(s, 230, 180, 40, 35); // a step
     if (kind == busy_room)

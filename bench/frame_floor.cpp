@@ -46,7 +46,7 @@ struct FloorFrame {
     std::size_t first_run, black_runs, grey_runs;
 };
 
-static std::vector<SDL_Rect> runs;                     // all frames' polygon row runs
+static std::vector<SDL_Rect> runs;                         // all frames' polygon row runs
 static std::vector<SDL_Rect> glyph_source[last_level + 1]; // per screen, one per character
 static std::vector<SDL_Rect> glyph_place[last_level + 1];
 static Uint32 white, black, grey;
@@ -177,7 +177,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: frame_floor TRACE [FRAMES [SHOT.bmp]]\n");
         return 2;
     }
-    const std::size_t limit = argc >= 3 ? std::strtoul(argv[2], nullptr, 10) : static_cast<std::size_t>(-1);
+    const std::size_t limit =
+        argc >= 3 ? std::strtoul(argv[2], nullptr, 10) : static_cast<std::size_t>(-1);
     std::vector<TraceRow> rows;
     if (!read_trace(argv[1], limit, &rows)) {
         std::fprintf(stderr, "frame_floor: cannot read trace %s\n", argv[1]);
@@ -198,7 +199,8 @@ int main(int argc, char **argv)
     grey = SDL_MapRGB(screen->format, 175, 175, 175);
     prepare_text();
 
-    SDL_Surface *scratch = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, 8, 0, 0, 0, 0);
+    SDL_Surface *scratch =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, 8, 0, 0, 0, 0);
     std::vector<FloorFrame> frames;
     for (const TraceRow &row : rows) {
         // The game's own truncation of the centre.

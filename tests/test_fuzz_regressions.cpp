@@ -3,9 +3,8 @@
 // and is measured for memory, so a hang or a runaway allocation fails the case
 // instead of stalling or swamping the suite.
 //
-// The DISABLED_ cases hang or take gigabytes in today's loaders: SDL_image
-// sniffs the format of a level file itself and decodes whatever it finds.
-// Drop the prefix with the loader fix.
+// Each hung or took gigabytes before the game checked a file's header against
+// its size before handing it to SDL_image.
 #include "render/font.h"
 #include "sdl_fixture.h"
 #include "temp_dir.h"
@@ -87,10 +86,10 @@ void expect_refused(const Regression &r)
 
 // A PNG whose second chunk claims 637 MB: SDL_image's PNG reader ignores
 // short reads, so libpng walks stale buffer contents for ever.
-const Regression png_chunk_past_end_as_level = {"fuzz_level_png_chunk_past_end.png",
-                                                "level1.bmp", level_refused};
-const Regression png_chunk_past_end_as_font = {"fuzz_level_png_chunk_past_end.png",
-                                               "fontimage.png", font_refused};
+const Regression png_chunk_past_end_as_level = {"fuzz_level_png_chunk_past_end.png", "level1.bmp",
+                                                level_refused};
+const Regression png_chunk_past_end_as_font = {"fuzz_level_png_chunk_past_end.png", "fontimage.png",
+                                               font_refused};
 // 71 bytes of BMP header declaring 8193 x 65281 pixels at 32 bits: the whole
 // 2 GB surface is allocated and cleared before the first pixel is read.
 const Regression bmp_huge_header_as_level = {"fuzz_level_bmp_huge_header.bmp", "level1.bmp",
@@ -98,17 +97,17 @@ const Regression bmp_huge_header_as_level = {"fuzz_level_bmp_huge_header.bmp", "
 
 } // namespace
 
-TEST(FuzzRegressions, DISABLED_LevelPngWithAChunkPastTheEndIsRefused)
+TEST(FuzzRegressions, LevelPngWithAChunkPastTheEndIsRefused)
 {
     expect_refused(png_chunk_past_end_as_level);
 }
 
-TEST(FuzzRegressions, DISABLED_FontPngWithAChunkPastTheEndIsRefused)
+TEST(FuzzRegressions, FontPngWithAChunkPastTheEndIsRefused)
 {
     expect_refused(png_chunk_past_end_as_font);
 }
 
-TEST(FuzzRegressions, DISABLED_LevelBmpDeclaringGigabytesIsRefusedCheaply)
+TEST(FuzzRegressions, LevelBmpDeclaringGigabytesIsRefusedCheaply)
 {
     expect_refused(bmp_huge_header_as_level);
 }

@@ -94,7 +94,8 @@ static SDL_Surface *decode(const uint8_t *data, size_t size)
     SDL_Surface *image = format == Format::png ? IMG_LoadPNG_RW(rw) : IMG_LoadBMP_RW(rw);
     SDL_RWclose(rw);
     // A header can understate what the decoder makes; keep to the checked size.
-    if (image && static_cast<uint64_t>(image->w) * static_cast<uint64_t>(image->h) > largest_checked) {
+    if (image &&
+        static_cast<uint64_t>(image->w) * static_cast<uint64_t>(image->h) > largest_checked) {
         SDL_FreeSurface(image);
         image = nullptr;
     }
