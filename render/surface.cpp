@@ -1,5 +1,7 @@
 #include "render/surface.h"
 
+#include "render/image_file.h"
+
 #include <SDL_image.h>
 
 #include <cstring>
@@ -57,7 +59,7 @@ void put_pixel(SDL_Surface *surface, int x, int y, Uint32 value)
 
 SDL_Surface *load_image(const char *path)
 {
-    SDL_Surface *loaded = IMG_Load(path);
+    SDL_Surface *loaded = load_image_file(path);
     if (!loaded) return nullptr;
     SDL_Surface *converted = SDL_DisplayFormatAlpha(loaded);
     SDL_FreeSurface(loaded);
@@ -66,7 +68,7 @@ SDL_Surface *load_image(const char *path)
 
 SDL_Surface *load_image_keyed(const char *path)
 {
-    SDL_Surface *loaded = IMG_Load(path);
+    SDL_Surface *loaded = load_image_file(path);
     if (!loaded) return nullptr;
     SDL_Surface *converted = SDL_DisplayFormat(loaded);
     if (converted)

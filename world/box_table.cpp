@@ -3,6 +3,7 @@
 // down while the rows below are solid under the whole run.
 #include "world/box_table.h"
 
+#include "render/image_file.h"
 #include "shell/warn.h"
 #include "world/player.h"
 
@@ -223,7 +224,7 @@ void load_level()
     empty_table();
     char path[64];
     std::snprintf(path, sizeof path, "%s%i%s", "Media/level", level, ".bmp");
-    SDL_Surface *image = IMG_Load(path);
+    SDL_Surface *image = load_image_file(path);
     if (!image) {
         // No screen to stand on: the body falls to the bottom edge.
         warn_file(path, IMG_GetError());
