@@ -74,9 +74,8 @@ void open_screen_4()
 void add_text(int x, int y, const char *text)
 {
     for (int i = 0; text[i]; i++)
-        baseline.glyph_blits.push_back(
-            {glyphs[static_cast<unsigned char>(text[i])], static_cast<Sint16>(x + 6 * i),
-             static_cast<Sint16>(y)});
+        baseline.glyph_blits.push_back({glyphs[static_cast<unsigned char>(text[i])],
+                                        static_cast<Sint16>(x + 6 * i), static_cast<Sint16>(y)});
 }
 
 // The rows of whatever was drawn on the scratch surface, one span per row (a
@@ -92,10 +91,9 @@ void add_spans(SDL_Surface *scratch, std::vector<Fill> &spans, Uint32 colour)
                 right = x;
             }
         if (left >= 0)
-            spans.push_back(
-                {{static_cast<Sint16>(left), static_cast<Sint16>(y),
-                  static_cast<Uint16>(right - left + 1), 1},
-                 colour});
+            spans.push_back({{static_cast<Sint16>(left), static_cast<Sint16>(y),
+                              static_cast<Uint16>(right - left + 1), 1},
+                             colour});
     }
 }
 
@@ -108,8 +106,8 @@ void prepare_baseline()
     const StoryScreen &page = story_lines[4];
     for (int k = 0; k < page.line_count; k++) add_text(20, 35 + 10 * k, page.lines[k]);
 
-    SDL_Surface *scratch = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0,
-                                                0x001F, 0);
+    SDL_Surface *scratch =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
     const int cx = static_cast<int>(player_x), cy = static_cast<int>(player_y);
     const float radii[2] = {15.0f, 12.0f};
     const Uint32 colours[2] = {SDL_MapRGB(screen->format, 0, 0, 0),
@@ -133,10 +131,9 @@ void prepare_baseline()
     SDL_FreeSurface(scratch);
 
     for (int i = 0; i < box_count; i++)
-        baseline.box_fills.push_back({static_cast<Sint16>(boxes[i]->x),
-                                      static_cast<Sint16>(boxes[i]->y),
-                                      static_cast<Uint16>(boxes[i]->w),
-                                      static_cast<Uint16>(boxes[i]->h)});
+        baseline.box_fills.push_back(
+            {static_cast<Sint16>(boxes[i]->x), static_cast<Sint16>(boxes[i]->y),
+             static_cast<Uint16>(boxes[i]->w), static_cast<Uint16>(boxes[i]->h)});
 }
 
 void draw_baseline(const std::vector<Fill> &polygon_spans)
@@ -162,10 +159,14 @@ enum Measured { baseline_frame, floor_frame, whole_frame, flip };
 extern "C" __attribute__((noinline)) void quill_bench_frames(int n, int what)
 {
     for (int i = 0; i < n; i++) {
-        if (what == whole_frame) draw_frame();
-        else if (what == baseline_frame) draw_baseline(baseline.polygon_spans);
-        else if (what == floor_frame) draw_baseline(baseline.polygon_rows);
-        else SDL_Flip(screen);
+        if (what == whole_frame)
+            draw_frame();
+        else if (what == baseline_frame)
+            draw_baseline(baseline.polygon_spans);
+        else if (what == floor_frame)
+            draw_baseline(baseline.polygon_rows);
+        else
+            SDL_Flip(screen);
     }
 }
 
@@ -175,8 +176,10 @@ static void BM_Triangle(benchmark::State &state)
     // One quarter of the player's square, and one over most of the screen.
     const bool big = state.range(0) != 0;
     for (auto _ : state) {
-        if (big) draw_triangle(screen, 10, 5, 310, 120, 40, 235, 0);
-        else draw_triangle(screen, 100, 100, 85, 100, 100, 115, 0);
+        if (big)
+            draw_triangle(screen, 10, 5, 310, 120, 40, 235, 0);
+        else
+            draw_triangle(screen, 100, 100, 85, 100, 100, 115, 0);
     }
     state.SetLabel(big ? "230 rows" : "16 rows");
 }
@@ -219,8 +222,8 @@ static void BM_BaselineScreen4(benchmark::State &state)
     for (auto _ : state) quill_bench_frames(1, rows ? floor_frame : baseline_frame);
     const size_t spans = (rows ? baseline.polygon_rows : baseline.polygon_spans).size();
     state.SetLabel(std::to_string(baseline.glyph_blits.size()) + " blits, " +
-                   std::to_string(spans) + " spans, " +
-                   std::to_string(baseline.box_fills.size()) + " boxes");
+                   std::to_string(spans) + " spans, " + std::to_string(baseline.box_fills.size()) +
+                   " boxes");
 }
 BENCHMARK(BM_BaselineScreen4)->Arg(0)->Arg(1);
 

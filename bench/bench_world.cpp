@@ -173,10 +173,7 @@ template <int Number> __attribute__((noipa)) long once_baseline_of()
 {
     return once_baseline(path_of(Number).c_str());
 }
-template <int Number> __attribute__((noipa)) void once_load_level_of()
-{
-    once_load_level(Number);
-}
+template <int Number> __attribute__((noipa)) void once_load_level_of() { once_load_level(Number); }
 template <int Number> __attribute__((noipa)) float once_collide_over(Sweep &sweep)
 {
     return once_collide(sweep);

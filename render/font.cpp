@@ -52,8 +52,10 @@ void draw_text(int x, int y, const char *text, int align)
 
     const std::int64_t n = static_cast<std::int64_t>(std::strlen(text));
     std::int64_t s = x;
-    if (align == align_centre) s = x - 3 * n + 3;
-    else if (align == align_right) s = x - 6 * n;
+    if (align == align_centre)
+        s = x - 3 * n + 3;
+    else if (align == align_right)
+        s = x - 6 * n;
 
     for (std::int64_t i = 0; i < n; i++) {
         const unsigned char code = static_cast<unsigned char>(text[i]);

@@ -147,8 +147,7 @@ void draw_polygon(SDL_Surface *surface, int cx, int cy, int sides, float radius,
     const Sint16 x0 = static_cast<Sint16>(cx), y0 = static_cast<Sint16>(cy);
     for (int i = 0; i < sides; i++)
         draw_triangle(surface, x0, y0, static_cast<Sint16>(rim[i].x), static_cast<Sint16>(rim[i].y),
-                      static_cast<Sint16>(rim[i + 1].x), static_cast<Sint16>(rim[i + 1].y),
-                      colour);
+                      static_cast<Sint16>(rim[i + 1].x), static_cast<Sint16>(rim[i + 1].y), colour);
 }
 
 } // namespace quill

@@ -9,8 +9,8 @@ namespace quill {
 extern float volume;     // percent; 30 until the file is read
 extern Mix_Music *music; // kept for the whole run
 
-extern const char settings_path[];  // "volume.setting", in the working directory
-extern const char music_path[];     // "Media/Ethereal Winds.ogg"
+extern const char settings_path[]; // "volume.setting", in the working directory
+extern const char music_path[];    // "Media/Ethereal Winds.ogg"
 
 // Opens the audio device and reads the stored volume (kept as read, even
 // outside 0..100, until a volume button is pressed).

@@ -21,7 +21,8 @@ class TempDir {
     ~TempDir()
     {
         if (chdir(old_.c_str()) != 0) return;
-        if (!path_.empty()) std::system(("chmod -R u+w '" + path_ + "'; rm -rf '" + path_ + "'").c_str());
+        if (!path_.empty())
+            std::system(("chmod -R u+w '" + path_ + "'; rm -rf '" + path_ + "'").c_str());
     }
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;

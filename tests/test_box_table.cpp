@@ -128,8 +128,8 @@ TEST_F(BoxTable, EveryDepthSolidMeansRawValueNotZero)
     const struct {
         int bits;
         Uint32 solid;
-    } cases[] = {{8, 1}, {8, 255}, {16, 0x0001}, {16, 0x8000}, {24, 0x000001},
-                 {24, 0x010000}, {32, 0x00000001}, {32, 0xFF000000}};
+    } cases[] = {{8, 1},         {8, 255},       {16, 0x0001},     {16, 0x8000},
+                 {24, 0x000001}, {24, 0x010000}, {32, 0x00000001}, {32, 0xFF000000}};
     const std::vector<std::string> art = {"#..##", "#..##", "....."};
     for (const auto &c : cases) {
         SCOPED_TRACE("bits " + std::to_string(c.bits) + " value " + std::to_string(c.solid));
@@ -161,8 +161,8 @@ TEST_F(BoxTable, SameTableAsThePlainMergeOnRandomBitmaps)
                 if (static_cast<int>(random() % 100) < density / 3)
                     put_pixel(image, x, y, random() % 2 ? 0xFFFFFF : 0);
         load_boxes(image);
-        ASSERT_EQ(table(), reference_boxes(image)) << "round " << round << ", " << w << "x" << h
-                                                  << " at " << bits << " bits";
+        ASSERT_EQ(table(), reference_boxes(image))
+            << "round " << round << ", " << w << "x" << h << " at " << bits << " bits";
         SDL_FreeSurface(image);
     }
 }
@@ -173,9 +173,13 @@ TEST_F(BoxTable, StopsAfter4990Boxes)
 {
     const struct {
         int pixels, per_row, boxes;
-    } cases[] = {{4989, 100, 4989}, {4990, 100, 4990}, {4991, 100, 4990}, {6000, 100, 4990},
+    } cases[] = {{4989, 100, 4989},
+                 {4990, 100, 4990},
+                 {4991, 100, 4990},
+                 {6000, 100, 4990},
                  // the 4989th box ends a row, the 4990th starts the next one
-                 {4990, 1663, 4990}, {4991, 1663, 4990}};
+                 {4990, 1663, 4990},
+                 {4991, 1663, 4990}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.pixels) + " pixels, " + std::to_string(c.per_row) + " a row");
         const int rows = (c.pixels + c.per_row - 1) / c.per_row;

@@ -13,7 +13,7 @@ namespace {
 using Rows = std::map<int, std::pair<int, int>>; // row -> first and last column
 
 class Circle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_NE(quill_test::open_test_screen(), nullptr);
@@ -50,7 +50,9 @@ TEST_F(Circle, KnownRows)
         Rows want;
     } cases[] = {
         // One column more on the left of the centre than on its right.
-        {100, 100, 3,
+        {100,
+         100,
+         3,
          {{97, {99, 100}},
           {98, {98, 101}},
           {99, {97, 102}},
@@ -88,9 +90,8 @@ TEST_F(Circle, FarCentresAndHugeRadiiStayInside)
         int cx, cy, radius;
         bool covers_screen;
     } cases[] = {
-        {INT_MAX, INT_MAX, 5, false},   {INT_MIN, INT_MIN, 5, false},
-        {INT_MAX, 120, 1000, false},    {-1000, 120, 999, false},
-        {160, 120, 1000000, true},      {160, INT_MIN, 100, false},
+        {INT_MAX, INT_MAX, 5, false}, {INT_MIN, INT_MIN, 5, false}, {INT_MAX, 120, 1000, false},
+        {-1000, 120, 999, false},     {160, 120, 1000000, true},    {160, INT_MIN, 100, false},
         {1, 1, 2000000, true},
     };
     for (const auto &c : cases) {

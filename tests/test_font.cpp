@@ -31,7 +31,7 @@ SDL_Surface *make_fixture_sheet()
 }
 
 class Font : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         quill_test::open_test_screen();
@@ -79,8 +79,11 @@ TEST_F(Font, GlyphTable)
     const struct {
         int code;
         SDL_Rect want;
-    } cases[] = {{0, {0, 0, 0, 0}},      {31, {0, 0, 0, 0}},    {32, {0, 0, 6, 10}},
-                 {65, {198, 0, 6, 10}}, {126, {564, 0, 6, 10}}};
+    } cases[] = {{0, {0, 0, 0, 0}},
+                 {31, {0, 0, 0, 0}},
+                 {32, {0, 0, 6, 10}},
+                 {65, {198, 0, 6, 10}},
+                 {126, {564, 0, 6, 10}}};
     for (const auto &c : cases) {
         const SDL_Rect &r = glyphs[c.code];
         EXPECT_EQ(r.x, c.want.x) << c.code;
@@ -127,14 +130,20 @@ TEST_F(Font, CodesWithoutAGlyphStillMoveThePen)
 {
     // Control codes have empty cells; 127..255 have none. Neither draws, and
     // neither breaks the line: B stays four columns on from A.
-    draw_text(10, 20, "A\t\x7f\xff" "B\n", align_left);
+    draw_text(10, 20,
+              "A\t\x7f\xff"
+              "B\n",
+              align_left);
     EXPECT_EQ(glyph_at(10, 20), 'A');
     for (int i = 1; i <= 3; i++) EXPECT_EQ(glyph_at(10 + 6 * i, 20), -1) << i;
     EXPECT_EQ(glyph_at(34, 20), 'B');
     EXPECT_EQ(inked_pixels(), 120);
     // Centring counts them too: four bytes around x = 100 start at 91.
     SDL_FillRect(screen, nullptr, paper);
-    draw_text(100, 20, "\x80" "AB\x80", align_centre);
+    draw_text(100, 20,
+              "\x80"
+              "AB\x80",
+              align_centre);
     EXPECT_EQ(glyph_at(97, 20), 'A');
     EXPECT_EQ(glyph_at(103, 20), 'B');
 }

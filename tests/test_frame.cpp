@@ -70,7 +70,7 @@ SDL_Surface *make_fixture_sheet()
 }
 
 class Frame : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         quill_test::open_test_screen();

@@ -44,8 +44,8 @@ std::vector<unsigned char> bmp_head(long w, long h, long bits, long compression 
 
 std::vector<unsigned char> png_head(unsigned long w, unsigned long h)
 {
-    std::vector<unsigned char> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                    'I',  'H', 'D', 'R'};
+    std::vector<unsigned char> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                    0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (unsigned long v : {w, h})
         for (int i = 3; i >= 0; i--) b.push_back((v >> (8 * i)) & 0xFF);
     b.resize(33, 0);

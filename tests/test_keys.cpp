@@ -125,11 +125,11 @@ TEST(KeyboardLayer, EveryKeyStandsForItsConsoleButton)
         SDLKey key;
         int button;
     } table[] = {
-        {SDLK_LEFT, 2},    {SDLK_RIGHT, 6},   {SDLK_DOWN, 4},     {SDLK_UP, 12},
-        {SDLK_SPACE, 12},  {SDLK_z, 12},      {SDLK_x, 13},       {SDLK_c, 14},
-        {SDLK_v, 15},      {SDLK_ESCAPE, 9},  {SDLK_RETURN, 8},   {SDLK_PLUS, 16},
-        {SDLK_EQUALS, 16}, {SDLK_KP_PLUS, 16}, {SDLK_MINUS, 17},  {SDLK_KP_MINUS, 17},
-        {SDLK_a, -1},      {SDLK_F11, -1},    {SDLK_TAB, -1},
+        {SDLK_LEFT, 2},    {SDLK_RIGHT, 6},    {SDLK_DOWN, 4},   {SDLK_UP, 12},
+        {SDLK_SPACE, 12},  {SDLK_z, 12},       {SDLK_x, 13},     {SDLK_c, 14},
+        {SDLK_v, 15},      {SDLK_ESCAPE, 9},   {SDLK_RETURN, 8}, {SDLK_PLUS, 16},
+        {SDLK_EQUALS, 16}, {SDLK_KP_PLUS, 16}, {SDLK_MINUS, 17}, {SDLK_KP_MINUS, 17},
+        {SDLK_a, -1},      {SDLK_F11, -1},     {SDLK_TAB, -1},
     };
     for (const auto &row : table) EXPECT_EQ(button_for_key(row.key), row.button) << row.key;
 }

@@ -113,9 +113,8 @@ TEST_F(Player, FactorIsClamped)
     const float inf = std::numeric_limits<float>::infinity();
     const struct {
         float factor, same_as;
-    } cases[] = {{0.0f, 0.2f},   {-7.0f, 0.2f}, {0.1f, 0.2f}, {-inf, 0.2f},
-                 {3.5f, 3.0f},   {6.0f, 3.0f},  {1e30f, 3.0f}, {inf, 3.0f},
-                 {std::nanf(""), 0.2f}};
+    } cases[] = {{0.0f, 0.2f}, {-7.0f, 0.2f}, {0.1f, 0.2f}, {-inf, 0.2f},         {3.5f, 3.0f},
+                 {6.0f, 3.0f}, {1e30f, 3.0f}, {inf, 3.0f},  {std::nanf(""), 0.2f}};
     add_box(0, 200, 320, 40);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.factor);
@@ -274,9 +273,11 @@ TEST_F(Player, SidesByScreen)
 {
     const struct {
         int level, sides;
-    } cases[] = {{1, 4},  {2, 4},  {3, 4},   {4, 4},  {5, 4}, {6, 4},  {7, 4},  {8, 4},
-                 {9, 3},  {10, 5}, {11, 7},  {12, 8}, {13, 20}, {0, 4}, {-3, 4},
-                 {14, 99}, {1000, 99}}; // not a screen: left as it was
+    } cases[] = {
+        {1, 4},  {2, 4},  {3, 4},  {4, 4},   {5, 4}, {6, 4},  {7, 4},   {8, 4},    {9, 3},
+        {10, 5}, {11, 7}, {12, 8}, {13, 20}, {0, 4}, {-3, 4}, {14, 99}, {1000, 99}}; // not a
+                                                                                     // screen: left
+                                                                                     // as it was
     for (const auto &c : cases) {
         SCOPED_TRACE(c.level);
         level = c.level;
@@ -293,8 +294,10 @@ TEST_F(Player, SelectQuits)
     const struct {
         int button, state;
         unsigned char quits;
-    } cases[] = {{button_select, key_pressed, 1}, {button_select, key_held, 1},
-                 {button_start, key_pressed, 0}, {button_l, key_held, 0}};
+    } cases[] = {{button_select, key_pressed, 1},
+                 {button_select, key_held, 1},
+                 {button_start, key_pressed, 0},
+                 {button_l, key_held, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button);
         shutdown = 0;
@@ -313,7 +316,7 @@ class Screens : public Player {
         Player::SetUp();
         ASSERT_FALSE(dir.path().empty());
         mkdir("Media", 0755);
-        write_level(1, {{0, 230, 320, 10}});                   // 1 box
+        write_level(1, {{0, 230, 320, 10}});                     // 1 box
         write_level(2, {{0, 230, 320, 10}, {100, 100, 20, 20}}); // 2 boxes
         write_level(12, {{0, 200, 320, 40}, {0, 0, 10, 10}, {300, 0, 10, 10}});
         // no level13.bmp: that screen has no boxes
@@ -369,8 +372,8 @@ TEST_F(Screens, StateStaysFinite)
     write_level(4, {{0, 0, 320, 240}});
 
     const float inf = std::numeric_limits<float>::infinity();
-    const float factors[] = {0,    1e-30f, 0.2f, 1,     2.5f, 3, 1e30f, inf, -inf, std::nanf(""),
-                             -1.0f, 0.5f,   1.7f, 0.25f, 2.0f};
+    const float factors[] = {0,    1e-30f,        0.2f,  1,    2.5f, 3,     1e30f, inf,
+                             -inf, std::nanf(""), -1.0f, 0.5f, 1.7f, 0.25f, 2.0f};
     const int buttons[] = {button_stick_left, button_stick_right, button_a, button_y};
     std::mt19937 random(7);
     for (int frame = 0; frame < 30000; frame++) {

@@ -58,12 +58,12 @@ TEST(SineTable, LookupsTruncateThenWrap)
         float sin, cos;
     } cases[] = {
         {0.0f, 0.0f, -1.0f},
-        {-0.01f, 0.0f, sine_table[270]},          // -0.57 degrees truncates to 0
+        {-0.01f, 0.0f, sine_table[270]},              // -0.57 degrees truncates to 0
         {-0.0262f, sine_table[359], sine_table[269]}, // -1.5 degrees: -1, then 359
-        {1.0f, sine_table[57], sine_table[328]},   // 57.29 degrees; 1 - pi/2 is -32.7
-        {3.14159274f, 0.0f, 1.0f},                 // table_cos is minus the cosine
+        {1.0f, sine_table[57], sine_table[328]},      // 57.29 degrees; 1 - pi/2 is -32.7
+        {3.14159274f, 0.0f, 1.0f},                    // table_cos is minus the cosine
         {1.5707964f, 1.0f, 0.0f},
-        {6.2831855f, 0.0f, -1.0f},                 // a full turn comes back to 0
+        {6.2831855f, 0.0f, -1.0f}, // a full turn comes back to 0
         {-6.2831855f * 3.0f, 0.0f, -1.0f},
         {100.0f, sine_table[5729 % 360], sine_table[(5729 - 90) % 360]},
         // Angles past the int range are whole degrees already and wrap exactly.
@@ -89,16 +89,36 @@ TEST(Polygon, RimPointsOfTheGameShapes)
         float radius, rotation;
         std::vector<Point> want; // the closing copy last
     } cases[] = {
-        {"square", 4, 15.0f, 0.0f,
+        {"square",
+         4,
+         15.0f,
+         0.0f,
          {{85, 100}, {100, 115}, {115, 100}, {100, 85}, {85, 100}, {85, 100}}},
-        {"inner square", 4, 12.0f, 0.0f,
+        {"inner square",
+         4,
+         12.0f,
+         0.0f,
          {{88, 100}, {100, 112}, {112, 100}, {100, 88}, {88, 100}, {88, 100}}},
         {"triangle", 3, 15.0f, 0.0f, {{85, 100}, {107, 112}, {107, 88}, {85, 100}, {85, 100}}},
         // The ninth point, at t just below 2 pi, lands a column right of the first.
-        {"octagon", 8, 15.0f, 0.0f,
-         {{85, 100}, {90, 110}, {100, 115}, {110, 110}, {115, 100}, {110, 90}, {100, 85}, {90, 90},
-          {86, 100}, {85, 100}}},
-        {"tilted square", 4, 15.0f, -0.5f,
+        {"octagon",
+         8,
+         15.0f,
+         0.0f,
+         {{85, 100},
+          {90, 110},
+          {100, 115},
+          {110, 110},
+          {115, 100},
+          {110, 90},
+          {100, 85},
+          {90, 90},
+          {86, 100},
+          {85, 100}}},
+        {"tilted square",
+         4,
+         15.0f,
+         -0.5f,
          {{87, 93}, {93, 113}, {113, 107}, {107, 87}, {87, 93}, {87, 93}}},
         {"no sides", 0, 15.0f, 0.0f, {{85, 100}, {85, 100}}},
     };
@@ -110,8 +130,8 @@ TEST(Polygon, TwentySidesPassTwoPiAfterTheTwentiethPoint)
     const std::vector<Point> points = rim(20, 15.0f, 0.0f);
     ASSERT_EQ(points.size(), 21u); // 20 placed, then the copy serves as the 21st
     const std::vector<Point> first(points.begin(), points.begin() + 6);
-    EXPECT_EQ(first, (std::vector<Point>{{85, 100}, {86, 104}, {88, 108}, {92, 112}, {96, 114},
-                                         {100, 115}}));
+    EXPECT_EQ(first, (std::vector<Point>{
+                         {85, 100}, {86, 104}, {88, 108}, {92, 112}, {96, 114}, {100, 115}}));
     EXPECT_EQ(points[20], (Point{85, 100}));
 }
 

@@ -57,10 +57,7 @@ TEST(ReplayScript, BadLinesAreNamedByNumber)
     }
 }
 
-TEST(ReplayScript, EmptyScriptRunsOneSecond)
-{
-    EXPECT_EQ(default_until_ms({}), 1000);
-}
+TEST(ReplayScript, EmptyScriptRunsOneSecond) { EXPECT_EQ(default_until_ms({}), 1000); }
 
 bool parse(std::vector<const char *> args, ReplayOptions *options, std::string *error)
 {

@@ -20,20 +20,24 @@ std::string read_file(const char *path)
     return text.str();
 }
 
-void write_file(const char *path, const std::string &text)
-{
-    std::ofstream(path) << text;
-}
+void write_file(const char *path, const std::string &text) { std::ofstream(path) << text; }
 
 TEST(MixerVolume, PercentToMixerScale)
 {
     const struct {
         float percent;
         int mixer;
-    } table[] = {{30, 38}, {50, 64}, {99.5f, 127}, {100, 128}, {0, 0},
+    } table[] = {{30, 38},
+                 {50, 64},
+                 {99.5f, 127},
+                 {100, 128},
+                 {0, 0},
                  // Stored values outside 0..100 stand until a key is pressed;
                  // they must never overflow the conversion.
-                 {250, 128}, {-5, 0}, {3e38f, 128}, {-3e38f, 0}};
+                 {250, 128},
+                 {-5, 0},
+                 {3e38f, 128},
+                 {-3e38f, 0}};
     for (const auto &row : table) EXPECT_EQ(mixer_volume(row.percent), row.mixer) << row.percent;
 }
 
@@ -97,10 +101,10 @@ TEST(SettingsFile, ReadsOnlyAFiniteLeadingNumber)
         bool read;
         float value;
     } table[] = {
-        {"42.5\n\n", true, 42.5f}, {"  7", true, 7.0f},      {"-5\n", true, -5.0f},
-        {"250", true, 250.0f},     {"12abc", true, 12.0f},   {"", false, 0},
-        {"garbage", false, 0},     {"nan", false, 0},        {"inf", false, 0},
-        {"-inf", false, 0},        {"1e39", false, 0},       {"-1e39", false, 0},
+        {"42.5\n\n", true, 42.5f}, {"  7", true, 7.0f},    {"-5\n", true, -5.0f},
+        {"250", true, 250.0f},     {"12abc", true, 12.0f}, {"", false, 0},
+        {"garbage", false, 0},     {"nan", false, 0},      {"inf", false, 0},
+        {"-inf", false, 0},        {"1e39", false, 0},     {"-1e39", false, 0},
         {"\n\n", false, 0},        {"--3", false, 0},
     };
     for (const auto &row : table) {
@@ -128,8 +132,11 @@ TEST(SettingsFile, RoundTripKeepsSixSignificantDigits)
     const struct {
         float volume;
         const char *text;
-    } table[] = {{42.5f, "42.5\n\n"}, {100.0f / 3.0f, "33.3333\n\n"}, {0.0f, "0\n\n"},
-                 {-5.0f, "-5\n\n"}, {3e38f, "3e+38\n\n"}};
+    } table[] = {{42.5f, "42.5\n\n"},
+                 {100.0f / 3.0f, "33.3333\n\n"},
+                 {0.0f, "0\n\n"},
+                 {-5.0f, "-5\n\n"},
+                 {3e38f, "3e+38\n\n"}};
     for (const auto &row : table) {
         volume = row.volume;
         ASSERT_TRUE(save_settings());

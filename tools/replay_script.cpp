@@ -68,7 +68,8 @@ static bool parse_frame_list(const std::string &text, std::vector<std::int64_t> 
     bool moves = false;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma == std::string::npos ? comma : comma - start);
+        const std::string item =
+            text.substr(start, comma == std::string::npos ? comma : comma - start);
         std::int64_t value = 0;
         // A frame of up to a day is a hostile test, not an error.
         if (!parse_whole(item, 86400000, &value)) return false;
