@@ -53,21 +53,8 @@ TEST(Story, TableShape)
 
 namespace {
 
-// Solid glyph cells, each in a raw colour of its own, so every character of
-// the frame shows exactly where it went and which it was.
-Uint32 cell_colour(int code) { return 0x1000u + static_cast<Uint32>(code); }
-
-SDL_Surface *make_fixture_sheet()
-{
-    SDL_Surface *sheet = quill_test::make_surface(95 * glyph_width, glyph_height, 16);
-    for (int code = 32; code <= 126; code++) {
-        SDL_Rect cell = {static_cast<Sint16>((code - 32) * glyph_width), 0, glyph_width,
-                         glyph_height};
-        SDL_FillRect(sheet, &cell, cell_colour(code));
-    }
-    SDL_SetColorKey(sheet, SDL_SRCCOLORKEY, SDL_MapRGB(sheet->format, 0, 255, 255));
-    return sheet;
-}
+using quill_test::cell_colour;
+using quill_test::make_fixture_sheet;
 
 class Frame : public ::testing::Test {
   protected:
