@@ -1,6 +1,7 @@
 // The glyph table, text placement on the 16-bit screen, and the font sheet
 // shipped in Media/ (tests run from the repository root).
 #include "render/font.h"
+#include "tests/glyph_fixture.h"
 #include "tests/sdl_fixture.h"
 
 #include <cstdlib>
