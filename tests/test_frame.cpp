@@ -4,6 +4,7 @@
 #include "render/font.h"
 #include "render/frame.h"
 #include "render/story.h"
+#include "tests/glyph_fixture.h"
 #include "tests/sdl_fixture.h"
 #include "world/box_table.h"
 #include "world/player.h"
