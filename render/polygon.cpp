@@ -1,6 +1,7 @@
 #include "render/polygon.h"
 
 #include "render/convert.h"
+#include "render/span_rows.h"
 #include "render/triangle.h"
 
 #include <climits>
@@ -144,10 +145,26 @@ void draw_polygon(SDL_Surface *surface, int cx, int cy, int sides, float radius,
     if (place_rim_points(cx, cy, sides, radius, rotation, rim) == 0) return;
 
     // A fan of sides triangles from the centre; the closing copy ends the last.
+    // The triangles share rows, so their spans are gathered and each row's
+    // union filled once: the fan's own pixels at a third of the fills.
     const Sint16 x0 = static_cast<Sint16>(cx), y0 = static_cast<Sint16>(cy);
-    for (int i = 0; i < sides; i++)
-        draw_triangle(surface, x0, y0, static_cast<Sint16>(rim[i].x), static_cast<Sint16>(rim[i].y),
-                      static_cast<Sint16>(rim[i + 1].x), static_cast<Sint16>(rim[i + 1].y), colour);
+    int top = y0, bottom = y0;
+    for (int i = 0; i <= sides; i++) {
+        const Sint16 y = static_cast<Sint16>(rim[i].y);
+        if (y < top) top = y;
+        if (y > bottom) bottom = y;
+    }
+    SpanRows rows;
+    const bool gather = begin_span_rows(&rows, surface, colour, top, bottom);
+    for (int i = 0; i < sides; i++) {
+        const Sint16 x1 = static_cast<Sint16>(rim[i].x), y1 = static_cast<Sint16>(rim[i].y);
+        const Sint16 x2 = static_cast<Sint16>(rim[i + 1].x), y2 = static_cast<Sint16>(rim[i + 1].y);
+        if (gather)
+            triangle_spans(x0, y0, x1, y1, x2, y2, add_span, &rows);
+        else
+            draw_triangle(surface, x0, y0, x1, y1, x2, y2, colour);
+    }
+    if (gather) fill_span_rows(&rows);
 }
 
 } // namespace quill

@@ -49,8 +49,8 @@ void draw_hline(SDL_Surface *surface, Sint16 x1, Sint16 x2, Sint16 y, Uint32 col
     SDL_FillRect(surface, &span, colour);
 }
 
-void draw_triangle(SDL_Surface *surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3,
-                   Sint16 y3, Uint32 colour)
+void triangle_spans(Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3,
+                    SpanSink sink, void *context)
 {
     if (y1 == y2 && y2 == y3) return; // no height: nothing to fill, nothing to divide by
 
@@ -78,11 +78,11 @@ void draw_triangle(SDL_Surface *surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16
     if (y1 == y2) {
         // Flat top: the top row runs between the two upper vertices, and the
         // long edge waits there one row before it starts to move.
-        draw_hline(surface, x1, x2, y1, colour);
+        sink(context, x1, x2, y1);
     } else {
         const Fixed s12 = edge_step(x2 - x1, y2 - y1);
         for (int y = y1; y <= y2; y++) {
-            draw_hline(surface, column_of(e12), column_of(e13), static_cast<Sint16>(y), colour);
+            sink(context, column_of(e12), column_of(e13), static_cast<Sint16>(y));
             e12 += s12;
             e13 += s13;
         }
@@ -91,7 +91,7 @@ void draw_triangle(SDL_Surface *surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16
     if (y2 == y3) {
         // Flat bottom: the last row of the upper part is filled once more,
         // from vertex to vertex.
-        draw_hline(surface, x2, x3, y2, colour);
+        sink(context, x2, x3, y2);
         return;
     }
 
@@ -100,10 +100,28 @@ void draw_triangle(SDL_Surface *surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16
     const Fixed s23 = edge_step(x3 - x2, y3 - y2);
     Fixed e23 = fixed_from_column(x2);
     for (int y = y2 + 1; y <= y3; y++) {
-        draw_hline(surface, column_of(e13), column_of(e23), static_cast<Sint16>(y), colour);
+        sink(context, column_of(e13), column_of(e23), static_cast<Sint16>(y));
         e13 += s13;
         e23 += s23;
     }
+}
+
+struct SpanFill {
+    SDL_Surface *surface;
+    Uint32 colour;
+};
+
+static void fill_span(void *context, Sint16 x1, Sint16 x2, Sint16 y)
+{
+    const SpanFill *fill = static_cast<const SpanFill *>(context);
+    draw_hline(fill->surface, x1, x2, y, fill->colour);
+}
+
+void draw_triangle(SDL_Surface *surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3,
+                   Sint16 y3, Uint32 colour)
+{
+    SpanFill fill = {surface, colour};
+    triangle_spans(x1, y1, x2, y2, x3, y3, fill_span, &fill);
 }
 
 } // namespace quill

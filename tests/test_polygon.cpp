@@ -1,8 +1,11 @@
 // The sine table, its two lookups, the polygon's rim points and its fill.
 #include "render/polygon.h"
+#include "render/span_rows.h"
+#include "render/triangle.h"
 #include "tests/sdl_fixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -212,4 +215,86 @@ TEST(Polygon, RefusedAndEmptySideCountsDrawNothing)
     draw_polygon(canvas.s, 100, 100, 20, 15.0f, nan, 0x7777); // every angle reads entry 0
     EXPECT_EQ(canvas.count(0), 200 * 200);
     draw_polygon(canvas.s, std::numeric_limits<int>::max(), 5, 47, 1e9f, 1e20f, 0x7777);
+}
+
+namespace {
+
+// The fan as plain triangles, one fill per span: what the gathered rows must
+// reproduce pixel for pixel.
+void draw_plain_fan(SDL_Surface *s, int cx, int cy, int sides, float radius, float rotation,
+                    Uint32 colour)
+{
+    RimPoint rim[polygon_max_rim];
+    if (place_rim_points(cx, cy, sides, radius, rotation, rim) == 0) return;
+    for (int i = 0; i < sides; i++)
+        draw_triangle(s, static_cast<Sint16>(cx), static_cast<Sint16>(cy),
+                      static_cast<Sint16>(rim[i].x), static_cast<Sint16>(rim[i].y),
+                      static_cast<Sint16>(rim[i + 1].x), static_cast<Sint16>(rim[i + 1].y), colour);
+}
+
+bool same_pixels(SDL_Surface *a, SDL_Surface *b)
+{
+    for (int y = 0; y < a->h; y++)
+        if (std::memcmp(static_cast<Uint8 *>(a->pixels) + y * a->pitch,
+                        static_cast<Uint8 *>(b->pixels) + y * b->pitch, a->w * 2) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(Polygon, GatheredRowsFillExactlyTheFansPixels)
+{
+    SDL_Surface *merged = make_surface(96, 96, 16), *plain = make_surface(96, 96, 16);
+    const float radii[] = {0.0f, 1.0f, 2.5f, 12.0f, 15.0f, 31.9f, 40.0f}; // 40: too tall to gather
+    const float rotations[] = {0.0f, -0.5f, 0.3f, 1.7f, 3.14159f, 100.0f};
+    const struct {
+        int x, y;
+    } centres[] = {{48, 48}, {2, 3}, {94, 95}, {-5, 40}};
+    int compared = 0;
+    for (int sides = 0; sides <= polygon_max_sides; sides++)
+        for (float radius : radii)
+            for (float rotation : rotations)
+                for (const auto &c : centres) {
+                    SDL_FillRect(merged, nullptr, 0);
+                    SDL_FillRect(plain, nullptr, 0);
+                    draw_polygon(merged, c.x, c.y, sides, radius, rotation, 0xFFFF);
+                    draw_plain_fan(plain, c.x, c.y, sides, radius, rotation, 0xFFFF);
+                    ASSERT_TRUE(same_pixels(merged, plain))
+                        << sides << " sides, radius " << radius << ", rotation " << rotation
+                        << ", centre " << c.x << "," << c.y;
+                    compared++;
+                }
+    EXPECT_GT(compared, 0);
+    SDL_FreeSurface(merged);
+    SDL_FreeSurface(plain);
+}
+
+TEST(SpanRows, UnionOfAnySpansIsTheirPixels)
+{
+    // Random spans on a small band: bridging runs, spans inside others, more
+    // runs than a row keeps, spans outside the band, ends in either order.
+    SDL_Surface *merged = make_surface(80, 24, 16), *plain = make_surface(80, 24, 16);
+    std::srand(7);
+    for (int round = 0; round < 400; round++) {
+        SDL_FillRect(merged, nullptr, 0);
+        SDL_FillRect(plain, nullptr, 0);
+        SpanRows rows;
+        ASSERT_TRUE(begin_span_rows(&rows, merged, 0xF800, 4, 19));
+        const int spans = 1 + std::rand() % 60;
+        for (int i = 0; i < spans; i++) {
+            const Sint16 x1 = static_cast<Sint16>(std::rand() % 90 - 5);
+            const Sint16 x2 = static_cast<Sint16>(x1 + std::rand() % 12 - 3);
+            const Sint16 y = static_cast<Sint16>(std::rand() % 24);
+            add_span(&rows, x1, x2, y);
+            draw_hline(plain, x1, x2, y, 0xF800);
+        }
+        fill_span_rows(&rows);
+        ASSERT_TRUE(same_pixels(merged, plain)) << "round " << round;
+    }
+    SpanRows rows;
+    EXPECT_FALSE(begin_span_rows(&rows, merged, 0, 0, span_rows_height)); // one row too tall
+    EXPECT_FALSE(begin_span_rows(&rows, merged, 0, 5, 4));
+    SDL_FreeSurface(merged);
+    SDL_FreeSurface(plain);
 }
