@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace quill {
 
@@ -67,20 +69,29 @@ void update_volume(float factor)
     Mix_VolumeMusic(mixer_volume(volume));
 }
 
+// Writes all of text to a new file at path and makes it reach the disk before
+// the caller renames it into place.
+static bool write_durably(const std::string &path, const std::string &text)
+{
+    std::FILE *file = std::fopen(path.c_str(), "w");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                         std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed;
+}
+
 bool save_settings()
 {
+    // The stream's default formatting: general notation, 6 significant digits.
+    std::ostringstream text;
+    text << static_cast<double>(volume) << "\n" << std::endl;
+
+    // Written beside the old file and renamed over it only once it is safely
+    // on the disk: a full disk or a power cut leaves the previous value.
     const std::string temporary = std::string(settings_path) + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!out) return false;
-        out << static_cast<double>(volume) << "\n" << std::endl;
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), settings_path) != 0) {
+    if (!write_durably(temporary, text.str()) ||
+        std::rename(temporary.c_str(), settings_path) != 0) {
         std::remove(temporary.c_str());
         return false;
     }
