@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace quill_test {
@@ -31,6 +32,37 @@ inline SDL_Surface *make_surface(int w, int h, int bits)
     if (bits == 16) r = 0xF800, g = 0x07E0, b = 0x001F;
     if (bits == 24 || bits == 32) r = 0xFF0000, g = 0x00FF00, b = 0x0000FF;
     return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bits, r, g, b, 0);
+}
+
+// The first and last inked column of a row.
+struct RowSpan {
+    int left, right;
+    bool operator==(const RowSpan &o) const { return left == o.left && right == o.right; }
+};
+using InkedRows = std::map<int, RowSpan>; // by row
+
+// Every row of s with a non-zero pixel, as one span; a row with a gap fails
+// the test, and so does a pixel other than ink when ink is given.
+inline InkedRows inked_rows(SDL_Surface *s, Uint32 ink = 0)
+{
+    InkedRows found;
+    for (int y = 0; y < s->h; y++) {
+        int left = -1, right = -1, count = 0;
+        for (int x = 0; x < s->w; x++) {
+            const Uint32 p = quill::get_pixel(s, x, y);
+            if (p == 0) continue;
+            if (ink != 0) {
+                EXPECT_EQ(p, ink) << "row " << y << " col " << x;
+            }
+            if (left < 0) left = x;
+            right = x;
+            count++;
+        }
+        if (left < 0) continue;
+        EXPECT_EQ(count, right - left + 1) << "row " << y << " has a gap";
+        found[y] = {left, right};
+    }
+    return found;
 }
 
 } // namespace quill_test

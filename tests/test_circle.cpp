@@ -3,14 +3,12 @@
 #include "tests/sdl_fixture.h"
 
 #include <climits>
-#include <map>
-#include <utility>
 
 using namespace quill;
 
 namespace {
 
-using Rows = std::map<int, std::pair<int, int>>; // row -> first and last column
+using Rows = quill_test::InkedRows;
 
 class Circle : public ::testing::Test {
   protected:
@@ -22,23 +20,7 @@ class Circle : public ::testing::Test {
     }
     void TearDown() override { circle_colour = 0; }
 
-    static Rows rows()
-    {
-        Rows found;
-        for (int y = 0; y < screen_height; y++) {
-            int left = -1, right = -1, count = 0;
-            for (int x = 0; x < screen_width; x++) {
-                if (get_pixel(screen, x, y) == 0) continue;
-                if (left < 0) left = x;
-                right = x;
-                count++;
-            }
-            if (left < 0) continue;
-            EXPECT_EQ(count, right - left + 1) << "row " << y << " has a gap";
-            found[y] = {left, right};
-        }
-        return found;
-    }
+    static Rows rows() { return quill_test::inked_rows(screen); }
 };
 
 } // namespace
@@ -100,7 +82,7 @@ TEST_F(Circle, FarCentresAndHugeRadiiStayInside)
         const Rows r = rows();
         if (c.covers_screen) {
             ASSERT_EQ(r.size(), 240u) << c.cx << "," << c.cy;
-            for (const auto &row : r) EXPECT_EQ(row.second, std::make_pair(0, 319));
+            for (const auto &row : r) EXPECT_EQ(row.second, (quill_test::RowSpan{0, 319}));
         } else {
             EXPECT_TRUE(r.empty()) << c.cx << "," << c.cy;
         }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 using namespace quill;
@@ -14,11 +13,8 @@ namespace {
 
 constexpr Uint32 ink = 0xFFFF;
 
-struct Span {
-    int left, right;
-    bool operator==(const Span &o) const { return left == o.left && right == o.right; }
-};
-using Rows = std::map<int, Span>;
+using Span = quill_test::RowSpan;
+using Rows = quill_test::InkedRows;
 
 struct Canvas {
     SDL_Surface *s;
@@ -28,25 +24,7 @@ struct Canvas {
     Canvas &operator=(const Canvas &) = delete;
 
     // Every inked row as one span; a row with a gap fails the test.
-    Rows rows() const
-    {
-        Rows found;
-        for (int y = 0; y < s->h; y++) {
-            int left = -1, right = -1, count = 0;
-            for (int x = 0; x < s->w; x++) {
-                const Uint32 p = get_pixel(s, x, y);
-                if (p == 0) continue;
-                EXPECT_EQ(p, ink) << "row " << y << " col " << x;
-                if (left < 0) left = x;
-                right = x;
-                count++;
-            }
-            if (left < 0) continue;
-            EXPECT_EQ(count, right - left + 1) << "row " << y << " has a gap";
-            found[y] = {left, right};
-        }
-        return found;
-    }
+    Rows rows() const { return quill_test::inked_rows(s, ink); }
     std::vector<Uint16> pixels() const
     {
         std::vector<Uint16> all;
