@@ -15,6 +15,8 @@ namespace quill {
 static constexpr int first_story_row = 35;
 static constexpr int story_line_gap = 10;
 static constexpr int story_left = 20;
+// The black rim is the body's own outline; the grey inside leaves 3 pixels of it.
+static constexpr float inner_radius = 12.0f;
 
 static void draw_story()
 {
@@ -56,9 +58,9 @@ void draw_frame()
     // The centre is truncated toward zero, not rounded: 100.99 is column 100.
     const int cx = static_cast<int>(truncate_clamped(player_x, INT_MIN, INT_MAX));
     const int cy = static_cast<int>(truncate_clamped(player_y, INT_MIN, INT_MAX));
-    draw_polygon(screen, cx, cy, player_sides, 15.0f, player_angle,
+    draw_polygon(screen, cx, cy, player_sides, player_radius, player_angle,
                  SDL_MapRGB(screen->format, 0, 0, 0));
-    draw_polygon(screen, cx, cy, player_sides, 12.0f, player_angle,
+    draw_polygon(screen, cx, cy, player_sides, inner_radius, player_angle,
                  SDL_MapRGB(screen->format, 175, 175, 175));
 
     for (int i = 0; i < box_count; i++) {

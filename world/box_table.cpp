@@ -221,17 +221,13 @@ void load_boxes(SDL_Surface *image)
 
 void load_level()
 {
-    empty_table();
     char path[64];
     std::snprintf(path, sizeof path, "%s%i%s", "Media/level", level, ".bmp");
     SDL_Surface *image = load_image_file(path);
-    if (!image) {
-        // No screen to stand on: the body falls to the bottom edge.
-        warn_file(path, IMG_GetError());
-        return;
-    }
+    // No bitmap, no boxes: the body falls to the bottom edge.
+    if (!image) warn_file(path, IMG_GetError());
     replace_table(image, path);
-    SDL_FreeSurface(image);
+    if (image) SDL_FreeSurface(image);
 }
 
 } // namespace quill
