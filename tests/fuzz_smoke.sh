@@ -6,8 +6,9 @@
 #
 #   bash tests/fuzz_smoke.sh          (from anywhere; CI calls it on its own)
 #
-# Without clang++ it prints SKIPPED and passes. CTest, which runs every
-# tests/*.sh with a build directory, gets SKIPPED too: the smoke builds and
+# Without clang++ it prints SKIPPED and passes (with QUILLOMERE_NO_SKIPS=1, as
+# in CI, it fails). CTest, which runs every tests/*.sh with a build directory,
+# gets SKIPPED too: the smoke builds and
 # fuzzes for a minute or two and runs once per CI run, not once per suite.
 set -euo pipefail
 if [ $# -gt 0 ]; then
@@ -16,6 +17,8 @@ if [ $# -gt 0 ]; then
 fi
 if ! command -v clang++ > /dev/null; then
     echo "SKIPPED: no clang++ for the libFuzzer harnesses"
+    # CI installs clang first; there a skipped smoke is a failure.
+    [ "${QUILLOMERE_NO_SKIPS:-}" = 1 ] && exit 1
     exit 0
 fi
 repo=$(cd "$(dirname "$0")/.." && pwd)

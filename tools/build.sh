@@ -1,69 +1,84 @@
 #!/bin/bash
-# Installs what is missing, builds into build/, then plays or tests.
+# Installs what is missing, builds, then plays or tests.
 #
-#   tools/build.sh play    build and start the game (from the repository root,
-#                          so Media/ and volume.setting are found there)
-#   tools/build.sh test    build and run every test (what CI runs)
-#   tools/build.sh sanitize  build into build-asan with AddressSanitizer and
-#                          UndefinedBehaviorSanitizer and run every test there
-#   tools/build.sh build   just install and build
+#   tools/build.sh play      build only the game into build/ and start it from
+#                            the repository root (where Media/ and
+#                            volume.setting are found)
+#   tools/build.sh test      build everything into build/ and run every test
+#                            (what CI runs)
+#   tools/build.sh sanitize  the same suite in build-asan under AddressSanitizer
+#                            and UndefinedBehaviorSanitizer
+#   tools/build.sh build     install and build everything, run nothing
 #
-# Debian 12 / Ubuntu: packages come from apt-get, through sudo when not root.
+# Debian 12 / Ubuntu: packages come from apt-get (through sudo when not root),
+# without recommends; each stage prints one line and apt's own output goes to
+# build-logs/apt.log (tools/need_packages.sh). Build output goes to
+# build-logs/build.log and is shown when the build fails.
+#
+# QUILLOMERE_NO_SKIPS=1 (CI sets it) turns a check that skips into a failure.
 set -euo pipefail
 mode=${1:-build}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
+case "$mode" in
+play | test | sanitize | build) ;;
+*) echo "usage: tools/build.sh play|test|sanitize|build" >&2; exit 2 ;;
+esac
 
-packages=(build-essential cmake pkg-config libsdl-image1.2-dev libsdl-mixer1.2-dev)
-if [ "$mode" = test ] || [ "$mode" = sanitize ]; then
-    packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools)
-fi
+# The compiler, CMake and the SDL 1.2 headers: all the game itself needs.
+game_packages=(g++ make cmake pkg-config "libsdl1.2-compat-dev|libsdl1.2-dev"
+    libsdl-image1.2-dev libsdl-mixer1.2-dev)
+# The tests add GoogleTest and Google Benchmark, an X server to play the real
+# window in, key presses, screenshots, and an Ogg decoder for the music checks.
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools)
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-done
-# The maintained SDL 1.2 (sdl12-compat) where the distribution has it, the
-# classic one elsewhere; either builds the game.
-if ! dpkg-query -W -f='${Status}' libsdl1.2-compat-dev 2>/dev/null | grep -q 'ok installed' &&
-   ! dpkg-query -W -f='${Status}' libsdl1.2-dev 2>/dev/null | grep -q 'ok installed'; then
-    missing+=(libsdl1.2-compat-dev)
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    if [[ " ${missing[*]} " == *" libsdl1.2-compat-dev "* ]] &&
-       ! apt-cache show libsdl1.2-compat-dev >/dev/null 2>&1; then
-        missing=("${missing[@]/libsdl1.2-compat-dev/libsdl1.2-dev}")
-    fi
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+bash tools/need_packages.sh "the game (compiler, CMake, SDL 1.2)" "${game_packages[@]}"
+if [ "$mode" != play ]; then
+    bash tools/need_packages.sh "the tests (GoogleTest, Xvfb, image and sound tools)" "${test_packages[@]}"
 fi
 
 werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 dir=build
-options=()
-if [ "$mode" = sanitize ]; then
+options=(-DQUILLOMERE_TESTS=ON -DQUILLOMERE_BENCH=ON -DQUILLOMERE_TOOLS=ON)
+targets=()
+if [ "$mode" = play ]; then
+    # Only the game: the first window comes after one small build, not after
+    # every test and benchmark.
+    options=(-DQUILLOMERE_TESTS=OFF -DQUILLOMERE_BENCH=OFF -DQUILLOMERE_TOOLS=OFF)
+    targets=(--target quillomere)
+elif [ "$mode" = sanitize ]; then
     dir=build-asan
-    options=(-DQUILLOMERE_SANITIZE=ON -DQUILLOMERE_BENCH=OFF)
+    options=(-DQUILLOMERE_SANITIZE=ON -DQUILLOMERE_TESTS=ON -DQUILLOMERE_BENCH=OFF -DQUILLOMERE_TOOLS=ON)
     # The game keeps its font, music and last boxes to the end of the process
     # on purpose, so leaks are not reported; everything else stops the run.
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    # The ARM comparison checks the cross build, which is not instrumented;
-    # the plain test run has already made it.
-    export QUILLOMERE_SKIP_ARM=1
 fi
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-cmake -S . -B "$dir" -DQUILLOMERE_WERROR=$werror "${options[@]}" > "$log" 2>&1 || { cat "$log"; exit 1; }
-cmake --build "$dir" -j"$(nproc)" >> "$log" 2>&1 || { tail -60 "$log"; exit 1; }
 
-rm -f "$log"
+mkdir -p build-logs
+log=build-logs/build.log
+start=$(date +%s)
+echo "building into $dir/ (output in $log)..."
+cmake -S . -B "$dir" -DQUILLOMERE_WERROR=$werror "${options[@]}" > "$log" 2>&1 || { cat "$log"; exit 1; }
+cmake --build "$dir" -j"$(nproc)" "${targets[@]}" >> "$log" 2>&1 || { tail -n 60 "$log"; exit 1; }
+echo "built in $(( $(date +%s) - start )) s"
+
+run_suite() {
+    local status=0
+    (cd "$dir" && ctest --output-on-failure -j"$(nproc)" "$@") | tee build-logs/ctest.log || status=$?
+    [ $status -eq 0 ] || return $status
+    if [ "${QUILLOMERE_NO_SKIPS:-}" = 1 ] && grep -q '\*\*\*Skipped\|\*\*\*Not Run' build-logs/ctest.log; then
+        echo "tools/build.sh: a check was skipped, and QUILLOMERE_NO_SKIPS=1 asks for every one to run" >&2
+        return 1
+    fi
+}
+
 case "$mode" in
 play) exec build/quillomere ;;
-test | sanitize) cd "$dir" && ctest --output-on-failure -j"$(nproc)" ;;
+test) run_suite ;;
+# The ARM comparison checks the cross build, which is not instrumented; the
+# plain test run has already made it.
+sanitize) run_suite -E '^arm_trace$' ;;
 build) ;;
-*) echo "usage: tools/build.sh play|test|sanitize|build" >&2; exit 2 ;;
 esac
