@@ -4,6 +4,7 @@
 #include "tests/glyph_fixture.h"
 #include "tests/sdl_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -181,6 +182,60 @@ TEST_F(Font, ShippedSheetHasOneBlackGlyphPerCellOnCyan)
             for (const auto &other : seen) EXPECT_NE(cell, other) << "code " << code;
         }
         seen.push_back(cell);
+    }
+}
+
+// The dots of . , : ; are solid squares of at most 2x2 pixels, the full
+// stop's and the lower ones sitting on the letters' baseline: a dot drawn as
+// a small plus turns "..." into "+++" once the screen is scaled up. The
+// comma's and semicolon's tails hang below the baseline and are not dots.
+TEST_F(Font, ShippedSheetDrawsStopsAsSquareDots)
+{
+    ASSERT_NE(real_sheet, nullptr) << "Media/fontimage.png did not load";
+    font_image = real_sheet;
+    constexpr int baseline = 7; // the last row of "x" and of the capitals
+    struct Case {
+        char code;
+        int dots;
+    };
+    for (const Case c : {Case{'.', 1}, Case{',', 1}, Case{':', 2}, Case{';', 2}}) {
+        SDL_FillRect(screen, nullptr, paper);
+        const char text[2] = {c.code, 0};
+        draw_text(100, 100, text, align_left);
+        bool ink[glyph_height][glyph_width] = {};
+        for (int y = 0; y <= baseline; y++)
+            for (int x = 0; x < glyph_width; x++)
+                ink[y][x] = get_pixel(screen, 100 + x, 100 + y) != paper;
+        // Each run of inked rows is one dot; its ink must fill its box.
+        int dots = 0, lowest = -1;
+        for (int y = 0; y <= baseline; y++) {
+            bool row_inked = false;
+            for (int x = 0; x < glyph_width; x++) row_inked = row_inked || ink[y][x];
+            if (!row_inked) continue;
+            int top = y, bottom = y;
+            while (bottom + 1 <= baseline) {
+                bool next = false;
+                for (int x = 0; x < glyph_width; x++) next = next || ink[bottom + 1][x];
+                if (!next) break;
+                bottom++;
+            }
+            int left = glyph_width, right = -1;
+            for (int yy = top; yy <= bottom; yy++)
+                for (int x = 0; x < glyph_width; x++)
+                    if (ink[yy][x]) left = std::min(left, x), right = std::max(right, x);
+            EXPECT_LE(bottom - top, 1) << "'" << c.code << "' dot rows " << top << ".." << bottom;
+            EXPECT_LE(right - left, 1)
+                << "'" << c.code << "' dot columns " << left << ".." << right;
+            for (int yy = top; yy <= bottom; yy++)
+                for (int x = left; x <= right; x++)
+                    EXPECT_TRUE(ink[yy][x])
+                        << "'" << c.code << "' dot has a hole at " << x << "," << yy;
+            dots++;
+            lowest = bottom;
+            y = bottom;
+        }
+        EXPECT_EQ(dots, c.dots) << "'" << c.code << "'";
+        EXPECT_EQ(lowest, baseline) << "'" << c.code << "' does not sit on the baseline";
     }
 }
 

@@ -22,7 +22,12 @@ using namespace quill;
 
 namespace {
 
-const int lines_per_screen[14] = {0, 1, 2, 3, 4, 2, 3, 1, 3, 3, 2, 2, 2, 1};
+// Characters in each story line, screen by screen: the lengths are part of
+// the look (the longest line ends at x 296), so a reworded line keeps its own.
+const std::vector<std::vector<size_t>> line_lengths = {
+    {},   {13},         {31, 20},     {35, 44, 42}, {37, 45, 41, 22}, {36, 18}, {41, 46, 34},
+    {41}, {42, 44, 14}, {36, 38, 16}, {35, 44},     {46, 39},         {34, 19}, {15},
+};
 
 } // namespace
 
@@ -32,12 +37,14 @@ TEST(Story, TableShape)
     size_t longest = 0;
     for (int screen_number = 1; screen_number <= 13; screen_number++) {
         const StoryScreen &page = story_lines[screen_number];
-        EXPECT_EQ(page.line_count, lines_per_screen[screen_number]) << "screen " << screen_number;
+        const std::vector<size_t> &lengths = line_lengths[static_cast<size_t>(screen_number)];
+        ASSERT_EQ(page.line_count, static_cast<int>(lengths.size())) << "screen " << screen_number;
         for (int k = 0; k < page.line_count; k++) {
             const char *line = page.lines[k];
             ASSERT_NE(line, nullptr) << "screen " << screen_number << " line " << k;
             const size_t n = std::strlen(line);
-            EXPECT_GT(n, 0u);
+            EXPECT_EQ(n, lengths[static_cast<size_t>(k)])
+                << "screen " << screen_number << ": " << line;
             EXPECT_LE(n, 50u) << line; // 20 + 6 * 50 = 320: the screen's width
             for (const char *c = line; *c; c++)
                 EXPECT_TRUE(*c >= 32 && *c <= 126) << "screen " << screen_number << ": " << line;

@@ -5,6 +5,7 @@ Usage, from the repository root:
   python3 tools/make_font.py                      # font_6x10.txt -> Media/fontimage.png
   python3 tools/make_font.py --from-pcf FILE.pcf.gz  # rewrite font_6x10.txt from a PCF font
   python3 tools/make_font.py --preview TEXT OUT.png   # TEXT drawn with the sheet, 4x, to look at
+  python3 tools/make_font.py --sheet OUT.png          # every glyph, 16 a row, 3x (docs/font_sheet.png)
 
 The sheet is one row of 95 cells of 6x10 pixels for the codes 32 to 126, black
 glyphs on pure cyan (0, 255, 255), which the game keys out; the space cell is
@@ -178,11 +179,33 @@ def preview(glyphs, text, path, scale=4):
     write_png(path, width, height, pixel)
 
 
+def sheet_picture(glyphs, path, scale=3, per_row=16, gap=2):
+    """Every glyph of the sheet at scale, per_row cells a row in code order,
+    each 6x10 cell on a pale ground so its edges show, gap pixels apart."""
+    codes = list(range(FIRST, LAST + 1))
+    rows = (len(codes) + per_row - 1) // per_row
+    pitch_x, pitch_y = CELL_W + gap, CELL_H + gap
+    width, height = (per_row * pitch_x + gap) * scale, (rows * pitch_y + gap) * scale
+
+    def pixel(x, y):
+        x, y = x // scale - gap, y // scale - gap
+        if x < 0 or y < 0 or x % pitch_x >= CELL_W or y % pitch_y >= CELL_H:
+            return (255, 255, 255)
+        i = y // pitch_y * per_row + x // pitch_x
+        if i >= len(codes):
+            return (255, 255, 255)
+        return INK if glyphs[codes[i]][y % pitch_y][x % pitch_x] == "#" else (224, 240, 240)
+
+    write_png(path, width, height, pixel)
+
+
 def main(args):
     if args[:1] == ["--from-pcf"] and len(args) == 2:
         write_source(read_pcf(args[1]), SOURCE)
     elif args[:1] == ["--preview"] and len(args) == 3:
         preview(read_source(SOURCE), args[1], args[2])
+    elif args[:1] == ["--sheet"] and len(args) == 2:
+        sheet_picture(read_source(SOURCE), args[1])
     elif not args:
         write_png(SHEET, (LAST - FIRST + 1) * CELL_W, CELL_H, sheet_pixel(read_source(SOURCE)))
     else:
