@@ -1,15 +1,22 @@
 #!/bin/bash
-# The world behaves the same on the handheld: the replay runner built for
-# soft-float ARM and run here by qemu-arm writes the desktop's trace, every
-# row the same text, for every playthrough script and some frame-time mixes.
+# The world behaves the same on the handheld, and the handheld's CPU can run
+# the game: the replay runner built for soft-float ARM and run here by
+# qemu-arm on the console's core writes the desktop's trace, every row the
+# same text, for every playthrough script at two frame-time lists; and the
+# game itself starts, plays and shuts down cleanly on that core.
 #
 #   bash tests/arm_trace.sh BUILD_DIR          (from the repo root)
 #
 # BUILD_DIR is the desktop build. The ARM build is build-armel (or
 # $QUILLOMERE_ARMEL_BUILD), made by tools/cross_armel.sh; where it or qemu-arm
 # is missing, or QUILLOMERE_SKIP_ARM is set, the test says SKIPPED and
-# passes. It installs nothing, but it brings the ARM replay runner up to date
-# with the code first.
+# passes. It installs nothing, but it brings the ARM programs up to date with
+# the code first.
+#
+# The core is qemu's arm926 (ARMv5TE, the oldest Debian's armel builds for),
+# or $QUILLOMERE_ARM_CPU. qemu's default is its newest core, which runs
+# instructions the console lacks: a library that uses one would pass there
+# and die on the device.
 set -u
 build=$(cd "$1" && pwd)
 repo=$(pwd)
@@ -28,6 +35,8 @@ grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$repo" "$armel/CMakeCache.txt" ||
 sysroot=$(sed -n 's/^QUILLOMERE_SYSROOT:PATH=//p' "$armel/CMakeCache.txt")
 [ -n "$sysroot" ] && [ ! -d "$sysroot" ] && skip "the ARM libraries in $sysroot are gone ($setup)"
 prefix=${sysroot:-/usr/arm-linux-gnueabi}
+cpu=${QUILLOMERE_ARM_CPU:-arm926}
+arm() { qemu-arm -cpu "$cpu" -L "$prefix" "$@"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -38,10 +47,10 @@ fail() {
 }
 
 # Several test runs may share one ARM build: one builds at a time.
-if ! (flock 9 && cmake --build "$armel" --target quillomere-replay -j2) \
+if ! (flock 9 && cmake --build "$armel" --target quillomere quillomere-replay -j2) \
     9> "$armel/.arm_trace.lock" > "$work/build.log" 2>&1; then
     tail -30 "$work/build.log"
-    echo "FAIL: the ARM replay runner does not build"
+    echo "FAIL: the ARM game and replay runner do not build"
     exit 1
 fi
 
@@ -74,15 +83,15 @@ scripts=("$repo"/tests/replays/*.txt)
 } > "$work/jumps.txt"
 scripts+=("$work/both_ways.txt" "$work/jumps.txt")
 
-# Every script at a steady 60 Hz; our own short ones also with a mix that has
-# a zero-length frame (the factor's lower clamp), a 1 ms frame and a 100 ms
-# frame (its upper clamp). Under qemu a pass costs some 15 ms, so the long
-# playthroughs run once.
+# Every script at a steady 60 Hz and with a mix that has a zero-length frame
+# (the factor's lower clamp), a 1 ms frame and a 100 ms frame (its upper
+# clamp). The longest scripts go first, so the two at a time finish together.
+mixed=16,0,33,7,100,1,16,16
+last_event_ms() { awk '$1 ~ /^[0-9]+$/ && $1 + 0 > last { last = $1 + 0 } END { print last + 0 }' "$1"; }
 case_scripts=() case_frames=()
-for script in "${scripts[@]}"; do case_scripts+=("$script") case_frames+=(16); done
-for script in "$work/both_ways.txt" "$work/jumps.txt"; do
-    case_scripts+=("$script") case_frames+=(16,0,33,7,100,1,16,16)
-done
+while read -r _ script; do
+    case_scripts+=("$script" "$script") case_frames+=(16 "$mixed")
+done < <(for script in "${scripts[@]}"; do echo "$(last_event_ms "$script") $script"; done | sort -rn)
 
 # The trace does not depend on the picture, so both sides show it the cheapest
 # way SDL offers: a window at its own size, a full screen scaled by nearest
@@ -106,7 +115,7 @@ compare() { # SCRIPT FRAMES -- one line in the case's folder: ok ROWS, or what w
         return
     fi
     SECONDS=0
-    if ! run "$case_dir/arm" qemu-arm -L "$prefix" "$armel/quillomere-replay" "$script" \
+    if ! run "$case_dir/arm" arm "$armel/quillomere-replay" "$script" \
         --frame-ms "$frames" --trace trace.csv; then
         echo "$name ($frames): ARM run: $(tail -2 "$case_dir/arm/out.log")" > "$case_dir/result"
         return
@@ -126,14 +135,51 @@ compare() { # SCRIPT FRAMES -- one line in the case's folder: ok ROWS, or what w
     fi
 }
 
-# Two cases at a time: qemu is the slow part and uses one core. The longest
-# go first.
+# The game itself, as the console starts it: every library it loads and all
+# of start-up run on the console's core. Once it has opened its music (the
+# last step of start-up before the first screen) it gets SIGTERM, which SDL
+# turns into a quit event: the game must then finish its pass, write
+# volume.setting and end with status 0 (the menu program is not there to take
+# over).
+start_game() {
+    local dir=$work/game pid waited=0 status
+    mkdir -p "$dir"
+    ln -s "$repo/Media" "$dir/Media"
+    (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        exec qemu-arm -cpu "$cpu" -L "$prefix" "$armel/quillomere" > out.log 2>&1) &
+    pid=$!
+    until ls -l "/proc/$pid/fd" 2> /dev/null | grep -q 'Ethereal Winds.ogg'; do
+        if ! kill -0 "$pid" 2> /dev/null || [ "$waited" -ge 600 ]; then break; fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    sleep 1
+    kill -TERM "$pid" 2> /dev/null
+    wait "$pid"
+    status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "the game on $cpu ended with status $status: $(tail -2 "$dir/out.log" | cut -c1-200)" > "$dir/result"
+    elif ! grep -qx '[0-9]*' "$dir/volume.setting" 2> /dev/null; then
+        echo "the game on $cpu wrote no volume.setting at its end" > "$dir/result"
+    else
+        echo "ok" > "$dir/result"
+    fi
+}
+
+# Two at a time: qemu is the slow part and uses one core.
+started=$SECONDS
+start_game &
 for i in "${!case_scripts[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n; done
     compare "${case_scripts[$i]}" "${case_frames[$i]}" &
 done
 wait
 
+if [ "$(cat "$work/game/result" 2> /dev/null)" = ok ]; then
+    echo "  the game starts, plays and ends on $cpu"
+else
+    fail "$(cat "$work/game/result" 2> /dev/null || echo "the game check left no result")"
+fi
 traces=0 rows=0
 for result in "$work"/cases/*/result; do
     if [ "$(cut -d' ' -f1 < "$result")" = ok ]; then
@@ -146,5 +192,5 @@ for result in "$work"/cases/*/result; do
 done
 [ "$(ls "$work"/cases/*/result 2> /dev/null | wc -l)" -eq ${#case_scripts[@]} ] || fail "some cases left no result"
 
-echo "arm_trace: $traces of ${#case_scripts[@]} traces ($rows rows, ${#scripts[@]} scripts) identical on ARM"
+echo "arm_trace: $traces of ${#case_scripts[@]} traces ($rows rows, ${#scripts[@]} scripts) identical on ARM ($cpu), $((SECONDS - started)) s"
 [ "$failures" -eq 0 ]

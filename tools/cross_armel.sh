@@ -7,10 +7,11 @@
 # 1. Host tools from apt-get (through sudo when not root): the cross compiler
 #    g++-arm-linux-gnueabi, qemu-user (runs the ARM programs on this machine),
 #    debootstrap, cmake and pkg-config.
-# 2. The armel SDL 1.2, SDL_image and SDL_mixer libraries and headers, with
-#    the C and C++ libraries they were built against, unpacked from Debian's
-#    armel packages into BUILD_DIR/sysroot (about 400 MB; the downloads stay
-#    in BUILD_DIR/debs for the next time). Nothing is added to this machine's
+# 2. The armel classic SDL 1.2 (the one with its own framebuffer, sound and
+#    joystick drivers that such consoles ship), SDL_image and SDL_mixer
+#    libraries and headers, with the C and C++ libraries they were built
+#    against, unpacked from Debian's armel packages into BUILD_DIR/sysroot
+#    (about 500 MB; the downloads stay in BUILD_DIR/debs for the next time). Nothing is added to this machine's
 #    own package set: on Debian 12 the :armel -dev packages do not install
 #    beside the desktop's through multiarch.
 # 3. BUILD_DIR configured with cmake/armel.cmake and the handheld option (full
@@ -38,9 +39,11 @@ apt_mirror() {
 }
 mirror=${QUILLOMERE_DEBIAN_MIRROR:-$(apt_mirror)}
 [ -n "$mirror" ] || { echo "cross_armel: no Debian $suite mirror in apt's sources; set QUILLOMERE_DEBIAN_MIRROR"; exit 1; }
-# The game's libraries and what compiling against them needs. SDL 1.2 is
-# sdl12-compat, as on the desktop.
-packages=libc6-dev,libstdc++-12-dev,libsdl1.2-compat-dev,libsdl-image1.2-dev,libsdl-mixer1.2-dev
+# The game's libraries and what compiling against them needs. SDL 1.2 is the
+# classic one, not sdl12-compat as on the desktop: sdl12-compat runs on
+# Debian's armel SDL 2, which uses ARMv6 barrier instructions that the
+# console's ARMv5TE core refuses.
+packages=libc6-dev,libstdc++-12-dev,libsdl1.2-dev,libsdl-image1.2-dev,libsdl-mixer1.2-dev
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -72,9 +75,9 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$suite $packages" ]; then
         { tail -20 "$build/debootstrap.log"; exit 1; }
     for deb in "$sysroot"/var/cache/apt/archives/*.deb; do
         case "$(basename "$deb")" in
-        # The classic SDL 1.2 comes along as an alternative and would
-        # overwrite sdl12-compat's headers and library links.
-        libsdl1.2-dev_* | libsdl1.2debian_*) continue ;;
+        # Should sdl12-compat come along as an alternative, it would
+        # overwrite the classic SDL's headers and library links.
+        libsdl1.2-compat*) continue ;;
         esac
         dpkg-deb --fsys-tarfile "$deb" | $sudo tar -x --keep-directory-symlink -C "$sysroot" -f -
     done
