@@ -92,6 +92,18 @@ TEST(ReplayArgs, DefaultsToSixteenMillisecondFrames)
     EXPECT_TRUE(options.trace_path.empty());
 }
 
+TEST(ReplayArgs, HelpNeedsNoScript)
+{
+    const std::vector<std::vector<const char *>> table = {
+        {"--help"}, {"-h"}, {"s.txt", "--help"}, {"--until-ms", "5", "-h", "--bogus"}};
+    for (const auto &args : table) {
+        ReplayOptions options;
+        std::string error;
+        EXPECT_TRUE(parse(args, &options, &error)) << error;
+        EXPECT_TRUE(options.help);
+    }
+}
+
 TEST(ReplayArgs, BadUsageIsRefused)
 {
     const std::vector<std::vector<const char *>> table = {

@@ -9,6 +9,9 @@
 #   tools/build.sh sanitize  the same suite in build-asan under AddressSanitizer
 #                            and UndefinedBehaviorSanitizer
 #   tools/build.sh build     install and build everything, run nothing
+#   tools/build.sh package   build the game into build-deb with Debian's
+#                            hardening flags, make build-deb/package/*.deb
+#                            and lint it (tools/check_package.sh)
 #
 # Debian 12 / Ubuntu: packages come from apt-get (through sudo when not root),
 # without recommends; each stage prints one line and apt's own output goes to
@@ -21,8 +24,8 @@ mode=${1:-build}
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 case "$mode" in
-play | test | sanitize | build) ;;
-*) echo "usage: tools/build.sh play|test|sanitize|build" >&2; exit 2 ;;
+play | test | sanitize | build | package) ;;
+*) echo "usage: tools/build.sh play|test|sanitize|build|package" >&2; exit 2 ;;
 esac
 
 # The compiler, CMake and the SDL 1.2 headers: all the game itself needs.
@@ -31,10 +34,15 @@ game_packages=(g++ make cmake pkg-config "libsdl1.2-compat-dev|libsdl1.2-dev"
 # The tests add GoogleTest and Google Benchmark, an X server to play the real
 # window in, key presses, screenshots, and an Ogg decoder for the music checks.
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools)
+# The .deb: dependencies read from the binary, lint, a throwaway install.
+package_packages=(dpkg-dev fakeroot lintian desktop-file-utils appstream man-db)
 
 bash tools/need_packages.sh "the game (compiler, CMake, SDL 1.2)" "${game_packages[@]}"
-if [ "$mode" != play ]; then
+if [ "$mode" != play ] && [ "$mode" != package ]; then
     bash tools/need_packages.sh "the tests (GoogleTest, Xvfb, image and sound tools)" "${test_packages[@]}"
+fi
+if [ "$mode" = package ] || [ "$mode" = test ] || [ "$mode" = sanitize ]; then
+    bash tools/need_packages.sh "the package (dpkg-dev, lintian, validators)" "${package_packages[@]}"
 fi
 
 werror=OFF
@@ -54,6 +62,17 @@ elif [ "$mode" = sanitize ]; then
     # on purpose, so leaks are not reported; everything else stops the run.
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+elif [ "$mode" = package ]; then
+    dir=build-deb
+    options=(-DQUILLOMERE_TESTS=OFF -DQUILLOMERE_BENCH=OFF -DQUILLOMERE_TOOLS=OFF
+        -DCMAKE_INSTALL_PREFIX=/usr)
+    targets=(--target quillomere desktop_files)
+    # Debian's hardening flags, all of them, read by cmake when build-deb is
+    # first configured.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+    LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+    export CXXFLAGS LDFLAGS
 fi
 
 mkdir -p build-logs
@@ -81,4 +100,10 @@ test) run_suite ;;
 # plain test run has already made it.
 sanitize) run_suite -E '^arm_trace$' ;;
 build) ;;
+package)
+    rm -rf "$dir/package"
+    (cd "$dir" && cpack -G DEB > cpack.log 2>&1) || { cat "$dir/cpack.log"; exit 1; }
+    ls "$dir"/package/quillomere_*.deb
+    bash tools/check_package.sh "$dir"/package/quillomere_*.deb
+    ;;
 esac

@@ -9,8 +9,9 @@
 // next value of LIST (default 16, cycled); events are pushed at the start of
 // the first pass whose clock is at or past their time. Stops on shutdown or
 // after the first pass at or past --until-ms, runs the normal shutdown
-// (never the menu hand-off) and exits 0. Bad usage or a bad script line:
-// one line on stderr, exit 2.
+// (never the menu hand-off) and exits 0. --help prints the usage and exits 0.
+// Bad usage: the problem and the usage on stderr, exit 2. A script that
+// cannot be read or has a bad line: one line on stderr, exit 2.
 #include "render/surface.h"
 #include "shell/frame_loop.h"
 #include "shell/keys.h"
@@ -55,9 +56,28 @@ static void write_trace_row(std::FILE *trace)
     std::fputc('\n', trace);
 }
 
-static int usage(const std::string &problem)
+static const char usage_text[] =
+    "usage: quillomere-replay SCRIPT [--frame-ms LIST] [--until-ms N] [--trace FILE]\n"
+    "                         [--shot MS:FILE]...\n"
+    "Plays the game headless from SCRIPT, one event a line: 'T down B', 'T up B'\n"
+    "or 'T quit' (T in ms of the game's clock, B a joystick button 0-255).\n"
+    "  --frame-ms LIST  ms the clock advances before each pass, cycled (default 16)\n"
+    "  --until-ms N     stop after the first pass at or past N (default: last event + 1000)\n"
+    "  --trace FILE     one CSV row of state per pass ('-' for stdout)\n"
+    "  --shot MS:FILE   save the screen as a BMP after the first pass at or past MS\n"
+    "Runs in the current directory like the game (Media/, volume.setting).\n";
+
+// A bad script or file: one line naming it, status 2.
+static int refuse(const std::string &problem)
 {
     std::fprintf(stderr, "quillomere-replay: %s\n", problem.c_str());
+    return 2;
+}
+
+// Bad usage: the problem and the usage, status 2.
+static int usage(const std::string &problem)
+{
+    std::fprintf(stderr, "quillomere-replay: %s\n%s", problem.c_str(), usage_text);
     return 2;
 }
 
@@ -66,12 +86,16 @@ int main(int argc, char **argv)
     ReplayOptions options;
     std::string error;
     if (!parse_replay_args(argc, argv, &options, &error)) return usage(error);
+    if (options.help) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
 
     std::ifstream script(options.script_path);
-    if (!script) return usage("cannot read script " + options.script_path);
+    if (!script) return refuse("cannot read script " + options.script_path);
     std::vector<ReplayEvent> events;
     if (!parse_replay_script(script, &events, &error))
-        return usage(options.script_path + ": " + error);
+        return refuse(options.script_path + ": " + error);
     const std::int64_t until_ms =
         options.until_ms >= 0 ? options.until_ms : default_until_ms(events);
 
@@ -80,7 +104,7 @@ int main(int argc, char **argv)
         trace = stdout;
     } else if (!options.trace_path.empty()) {
         trace = std::fopen(options.trace_path.c_str(), "w");
-        if (!trace) return usage("cannot write trace " + options.trace_path);
+        if (!trace) return refuse("cannot write trace " + options.trace_path);
     }
     if (trace) std::fputs("ms,level,x,y,vx,vy,angle,sides,volume,boxes,keys\n", trace);
 

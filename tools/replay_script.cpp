@@ -88,6 +88,10 @@ bool parse_replay_args(int argc, const char *const *argv, ReplayOptions *options
 {
     for (int i = 1; i < argc; i++) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options->help = true;
+            return true;
+        }
         const bool has_value = i + 1 < argc;
         if (arg == "--frame-ms" || arg == "--until-ms" || arg == "--trace" || arg == "--shot") {
             if (!has_value) return fail(error, arg + " needs a value");

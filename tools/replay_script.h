@@ -28,6 +28,7 @@ struct ReplayOptions {
     std::int64_t until_ms = -1;             // -1: the script's last T + 1000
     std::string trace_path;                 // empty: no trace; "-": stdout
     std::vector<ReplayShot> shots;
+    bool help = false; // --help or -h: print the usage and run nothing
 };
 
 // The largest clock value a script or option may name; the game's clock is
@@ -38,6 +39,8 @@ constexpr std::int64_t replay_max_ms = 2147483647;
 // skipped. On failure, *error names the line ("line 3: ...").
 bool parse_replay_script(std::istream &in, std::vector<ReplayEvent> *events, std::string *error);
 
+// --help (or -h) met among the options sets options->help and succeeds
+// without a script.
 bool parse_replay_args(int argc, const char *const *argv, ReplayOptions *options,
                        std::string *error);
 
