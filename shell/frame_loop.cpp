@@ -20,6 +20,9 @@ float fps = 0.0f;
 unsigned char shutdown = 0;
 Uint32 (*read_clock)() = SDL_GetTicks;
 
+// This pass's button changes; kept between passes only for its storage.
+static ButtonEvents button_events;
+
 static void load_resources()
 {
     load_font();
@@ -62,8 +65,8 @@ void run_pass()
     fps = 1000.0f / static_cast<float>(frame_ms);
 
     SDL_PumpEvents();
-    translate_keyboard();
-    update_keys();
+    translate_input(button_events);
+    update_keys(button_events);
     update_player(60.0f / fps);
     update_volume(60.0f / fps);
     draw_frame();

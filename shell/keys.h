@@ -1,6 +1,8 @@
 // Button states of the console's pad. Every control arrives as a numbered
-// joystick button; the table keeps, per button, up / held / pressed-this-frame.
+// console button; the table keeps, per button, up / held / pressed-this-frame.
 #pragma once
+
+#include <vector>
 
 namespace quill {
 
@@ -33,8 +35,20 @@ enum KeyState { key_up = 0, key_held = 1, key_pressed = 2 };
 
 extern int keys[key_count];
 
-// Once per frame, after SDL_PumpEvents: presses of the last frame become held,
-// then every button-down event, then every button-up event is taken off the queue.
-void update_keys();
+// The joystick index of button events that already carry the console's
+// numbers (the replay runner's): a desktop never reads them as a pad's.
+// (No machine has 256 joysticks.)
+constexpr int console_joystick = 255;
+
+// One console button going down or up.
+struct ButtonEvent {
+    int button; // the console's number; numbers past the table are ignored
+    bool down;
+};
+using ButtonEvents = std::vector<ButtonEvent>;
+
+// Once per frame, with the pass's translated input: presses of the last frame
+// become held, then every button-down, then every button-up is applied.
+void update_keys(const ButtonEvents &events);
 
 } // namespace quill

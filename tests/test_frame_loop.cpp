@@ -1,6 +1,8 @@
 // The frame loop driven pass by pass on a clock of the test's own.
 #include "shell/frame_loop.h"
+#include "shell/pacing.h"
 #include "shell/keys.h"
+#include "shell/platform.h"
 #include "shell/volume.h"
 #include "sdl_fixture.h"
 #include "temp_dir.h"
@@ -127,6 +129,15 @@ TEST_F(FrameLoop, ThousandsOfEventsInOnePass)
     pass_at(16);
     for (int key : keys) EXPECT_GE(key, key_up);
     EXPECT_EQ(shutdown, 0);
+}
+
+TEST_F(FrameLoop, PacingHoldsEveryPassToTheFloor)
+{
+    // However fast the passes, the game's main loop makes none shorter than
+    // the floor, on every target that paces itself.
+    const Uint32 start = SDL_GetTicks();
+    for (int pass = 0; pass < 3; pass++) pace_frame();
+    EXPECT_GE(SDL_GetTicks() - start, 2 * shortest_frame_ms);
 }
 
 } // namespace

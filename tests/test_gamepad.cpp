@@ -1,7 +1,7 @@
 // The desktop pad layer: a pad's buttons, d-pad and left stick become the
 // console's button numbers before the button table sees them.
 #include "shell/keys.h"
-#include "shell/platform.h"
+#include "shell/desktop/pads.h"
 #include "sdl_fixture.h"
 
 #include <cstdlib>
@@ -14,16 +14,17 @@ using namespace quill;
 
 namespace {
 
+// A button change as the tests write it: {down, button}.
 struct Out {
-    Uint8 type;
+    bool down;
     int button;
-    bool operator==(const Out &o) const { return type == o.type && button == o.button; }
+    bool operator==(const Out &o) const { return down == o.down && button == o.button; }
 };
-constexpr Uint8 D = SDL_JOYBUTTONDOWN, U = SDL_JOYBUTTONUP;
+constexpr bool D = true, U = false;
 
 std::ostream &operator<<(std::ostream &os, const Out &out)
 {
-    return os << (out.type == D ? "down " : out.type == U ? "up " : "type? ") << out.button;
+    return os << (out.down ? "down " : "up ") << out.button;
 }
 
 void clear_queue()
@@ -33,25 +34,21 @@ void clear_queue()
     }
 }
 
-// Every event left on the queue, as the console's button events; anything
-// else shows as type 0 so a raw event that slipped through fails the match.
-std::vector<Out> take_events()
+// The types of every event left on SDL's queue, taking them off.
+std::vector<int> take_queue()
 {
-    std::vector<Out> out;
+    std::vector<int> types;
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
-        if (event.type == D || event.type == U)
-            out.push_back({event.type, event.jbutton.button});
-        else
-            out.push_back({0, event.type});
-    }
-    return out;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) types.push_back(event.type);
+    return types;
 }
+
+ButtonEvents events;
 
 void push_pad_button(Uint8 which, int raw, bool down)
 {
     SDL_Event event = {};
-    event.type = down ? D : U;
+    event.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
     event.jbutton.type = event.type;
     event.jbutton.which = which;
     event.jbutton.button = static_cast<Uint8>(raw);
@@ -70,7 +67,7 @@ void push_axis(Uint8 which, int axis, int value)
     SDL_PushEvent(&event);
 }
 
-[[maybe_unused]] void push_hat(Uint8 which, int hat, Uint8 value)
+void push_hat(Uint8 which, int hat, Uint8 value)
 {
     SDL_Event event = {};
     event.type = SDL_JOYHATMOTION;
@@ -81,7 +78,7 @@ void push_axis(Uint8 which, int axis, int value)
     SDL_PushEvent(&event);
 }
 
-[[maybe_unused]] void push_key(bool down, SDLKey key)
+void push_key(bool down, SDLKey key)
 {
     SDL_Event event = {};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -90,13 +87,21 @@ void push_axis(Uint8 which, int axis, int value)
     SDL_PushEvent(&event);
 }
 
-[[maybe_unused]] std::vector<Out> translated()
+// One translation's button changes.
+std::vector<Out> translated()
 {
-    translate_keyboard();
-    return take_events();
+    translate_input(events);
+    std::vector<Out> out;
+    for (const ButtonEvent &event : events) out.push_back({event.down, event.button});
+    return out;
 }
 
-#ifndef QUILLOMERE_HANDHELD
+// One pass's input: translation, then the table.
+void pass()
+{
+    translate_input(events);
+    update_keys(events);
+}
 
 // Pads 0 and 1 stand in for connected controllers; the test sets how each
 // numbers its controls. Every test starts and ends with nothing held.
@@ -113,6 +118,7 @@ class Gamepad : public ::testing::Test {
         set_gamepad_layout(0, PadLayout::none);
         set_gamepad_layout(1, PadLayout::none);
         clear_queue();
+        translated(); // the releases of the pads just forgotten
         for (int &key : keys) key = key_up;
     }
 };
@@ -220,15 +226,13 @@ TEST_F(Gamepad, ControllerDpadButtonsMakeTheSameDirections)
     for (const auto &row : dpad_table) {
         for (const auto &r : raw_of)
             if (row.hat & r.bit) push_pad_button(0, r.raw, true);
-        translate_keyboard();
-        update_keys();
+        pass();
         for (int b = 0; b < key_count; b++)
             EXPECT_EQ(keys[b] != key_up, b == row.button)
                 << "hat " << int(row.hat) << " button " << b;
         for (const auto &r : raw_of)
             if (row.hat & r.bit) push_pad_button(0, r.raw, false);
-        translate_keyboard();
-        update_keys();
+        pass();
         for (int key : keys) EXPECT_EQ(key, key_up) << "hat " << int(row.hat);
     }
 }
@@ -275,15 +279,13 @@ TEST_F(Gamepad, StickDirectionsAndDeadZone)
         for (const auto &row : table) {
             push_axis(0, 0, row.x);
             push_axis(0, 1, row.y);
-            translate_keyboard();
-            update_keys();
+            pass();
             for (int b = 0; b < key_count; b++)
                 EXPECT_EQ(keys[b] != key_up, b == row.button)
                     << "stick " << row.x << "," << row.y << " button " << b;
             push_axis(0, 0, 0);
             push_axis(0, 1, 0);
-            translate_keyboard();
-            update_keys();
+            pass();
             for (int key : keys) EXPECT_EQ(key, key_up) << "stick " << row.x << "," << row.y;
         }
     }
@@ -334,15 +336,12 @@ TEST_F(Gamepad, RawNumbersNeverReachTheTable)
     // calls SELECT: read raw it would quit the game.
     set_gamepad_layout(0, PadLayout::game_controller);
     push_pad_button(0, 9, true);
-    translate_keyboard();
-    update_keys();
+    pass();
     EXPECT_EQ(keys[button_select], key_up);
     EXPECT_EQ(keys[button_l], key_pressed);
     // Translating again (the pass before update_keys) changes nothing.
     push_pad_button(0, 9, false);
-    translate_keyboard();
-    translate_keyboard();
-    EXPECT_EQ(take_events(), (std::vector<Out>{{U, button_l}}));
+    EXPECT_EQ(translated(), (std::vector<Out>{{U, button_l}}));
 }
 
 TEST_F(Gamepad, TapsInsideOnePassStayDownForThatPass)
@@ -415,11 +414,9 @@ TEST_F(Gamepad, EventsOfNoPadPassThroughInOrder)
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    translate_keyboard();
-    std::vector<Out> out = take_events();
-    const std::vector<Out> expected = {{0, SDL_QUIT}, {D, 12}, {D, 6},
-                                       {D, 9},        {U, 3},  {0, SDL_JOYAXISMOTION}};
-    EXPECT_EQ(out, expected);
+    EXPECT_EQ(translated(), (std::vector<Out>{{D, 12}, {D, 6}, {D, 9}, {U, 3}}));
+    // The quit waits for the end of the pass; the motion of no pad is gone.
+    EXPECT_EQ(take_queue(), std::vector<int>{SDL_QUIT});
     push_key(false, SDLK_ESCAPE);
     translated();
 }
@@ -432,7 +429,7 @@ TEST_F(Gamepad, ForgettingAPadLetsGoOfWhatItHeld)
     push_axis(0, 1, -32768);      // stick up
     EXPECT_EQ(translated(), (std::vector<Out>{{D, 8}, {D, 2}, {D, 0}}));
     set_gamepad_layout(0, PadLayout::none);
-    EXPECT_EQ(take_events(), (std::vector<Out>{{U, 8}, {U, 2}, {U, 0}}));
+    EXPECT_EQ(translated(), (std::vector<Out>{{U, 8}, {U, 2}, {U, 0}}));
     // From now on its events are taken as the console's own numbers.
     push_pad_button(0, 6, true);
     EXPECT_EQ(translated(), (std::vector<Out>{{D, 6}}));
@@ -529,10 +526,9 @@ TEST_F(Gamepad, VirtualControllerPlaysThroughSdl12Compat)
     void *pad = sdl2.open(device);
     ASSERT_NE(pad, nullptr);
 
-    auto pass = [] {
+    auto pump_and_pass = [] {
         SDL_PumpEvents();
-        translate_keyboard();
-        update_keys();
+        pass();
     };
     auto down_buttons = [] {
         std::vector<int> down;
@@ -544,54 +540,39 @@ TEST_F(Gamepad, VirtualControllerPlaysThroughSdl12Compat)
     const int expected[15] = {12, 13, 14, 15, 9, -1, 8, 18, -1, 10, 11, 0, 4, 2, 6};
     for (int raw = 0; raw < 15; raw++) {
         sdl2.set_button(pad, raw, 1);
-        pass();
+        pump_and_pass();
         EXPECT_EQ(down_buttons(),
                   expected[raw] < 0 ? std::vector<int>{} : std::vector<int>{expected[raw]})
             << "controller button " << raw;
         sdl2.set_button(pad, raw, 0);
-        pass();
+        pump_and_pass();
         EXPECT_EQ(down_buttons(), std::vector<int>{}) << "controller button " << raw;
     }
     sdl2.set_axis(pad, 0, 8000); // resting off centre
     sdl2.set_axis(pad, 1, -6000);
-    pass();
+    pump_and_pass();
     EXPECT_EQ(down_buttons(), std::vector<int>{});
     sdl2.set_axis(pad, 0, -30000);
-    pass();
+    pump_and_pass();
     EXPECT_EQ(down_buttons(), std::vector<int>{button_stick_left});
 
     // Pulled out while A and the stick are held: SDL 2 lets go of both.
     sdl2.set_button(pad, 0, 1);
-    pass();
+    pump_and_pass();
     EXPECT_EQ(down_buttons(), (std::vector<int>{button_stick_left, button_a}));
     sdl2.close(pad);
     EXPECT_EQ(sdl2.detach(device), 0);
-    pass();
-    pass();
+    pump_and_pass();
+    pump_and_pass();
     EXPECT_EQ(down_buttons(), std::vector<int>{});
     // The keyboard goes on as before.
     push_key(true, SDLK_RIGHT);
-    pass();
+    pump_and_pass();
     EXPECT_EQ(keys[button_stick_right], key_pressed);
     push_key(false, SDLK_RIGHT);
-    pass();
+    pump_and_pass();
     set_gamepad_layout(which, PadLayout::none);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
-
-#else
-
-TEST(HandheldPad, JoystickZeroIsReadRaw)
-{
-    // The console's own pad already speaks in its numbers: nothing is taken.
-    ASSERT_NE(quill_test::open_test_screen(), nullptr);
-    clear_queue();
-    push_pad_button(0, button_select, true);
-    push_axis(0, 0, 32767);
-    translate_keyboard();
-    EXPECT_EQ(take_events(), (std::vector<Out>{{D, button_select}, {0, SDL_JOYAXISMOTION}}));
-}
-
-#endif
 
 } // namespace

@@ -1,6 +1,6 @@
 // The button table and the desktop keyboard layer that feeds it.
 #include "shell/keys.h"
-#include "shell/platform.h"
+#include "shell/desktop/pads.h"
 #include "sdl_fixture.h"
 
 #include <vector>
@@ -9,15 +9,7 @@ using namespace quill;
 
 namespace {
 
-void push_button(Uint8 type, int button)
-{
-    SDL_Event event = {};
-    event.type = type;
-    event.jbutton.button = static_cast<Uint8>(button);
-    SDL_PushEvent(&event);
-}
-
-[[maybe_unused]] void push_key(Uint8 type, SDLKey key)
+void push_key(Uint8 type, SDLKey key)
 {
     SDL_Event event = {};
     event.type = type;
@@ -34,20 +26,35 @@ void clear_all()
     for (int &key : keys) key = key_up;
 }
 
-struct ButtonEvent {
-    Uint8 type;
+// A button change as the tests write it: {down, button}.
+struct Change {
+    bool down;
     int button;
-    bool operator==(const ButtonEvent &o) const { return type == o.type && button == o.button; }
+    bool operator==(const Change &o) const { return down == o.down && button == o.button; }
 };
+constexpr bool D = true, U = false;
 
-[[maybe_unused]] std::vector<ButtonEvent> take_button_events()
+std::ostream &operator<<(std::ostream &os, const Change &change)
 {
-    std::vector<ButtonEvent> out;
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
-        if (event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYBUTTONUP)
-            out.push_back({event.type, event.jbutton.button});
+    return os << (change.down ? "down " : "up ") << change.button;
+}
+
+ButtonEvents events;
+
+// One translation, as the tests compare it.
+std::vector<Change> translated()
+{
+    translate_input(events);
+    std::vector<Change> out;
+    for (const ButtonEvent &event : events) out.push_back({event.down, event.button});
     return out;
+}
+
+// One pass's input: translation, then the table.
+void pass()
+{
+    translate_input(events);
+    update_keys(events);
 }
 
 class Buttons : public ::testing::Test {
@@ -61,63 +68,44 @@ class Buttons : public ::testing::Test {
 
 TEST_F(Buttons, PressThenHeldThenReleased)
 {
-    push_button(SDL_JOYBUTTONDOWN, button_a);
-    update_keys();
+    update_keys({{button_a, true}});
     EXPECT_EQ(keys[button_a], key_pressed);
-    update_keys();
+    update_keys({});
     EXPECT_EQ(keys[button_a], key_held);
-    update_keys();
+    update_keys({});
     EXPECT_EQ(keys[button_a], key_held);
-    push_button(SDL_JOYBUTTONUP, button_a);
-    update_keys();
+    update_keys({{button_a, false}});
     EXPECT_EQ(keys[button_a], key_up);
 }
 
 TEST_F(Buttons, TapWithinOneFrameIsNeverSeen)
 {
-    // Even with the up queued before the down, downs are applied first.
-    push_button(SDL_JOYBUTTONUP, button_stick_right);
-    push_button(SDL_JOYBUTTONDOWN, button_stick_right);
-    update_keys();
+    // Even with the up before the down, downs are applied first.
+    update_keys({{button_stick_right, false}, {button_stick_right, true}});
     EXPECT_EQ(keys[button_stick_right], key_up);
 }
 
 TEST_F(Buttons, ReleaseAndPressAgainInOneFrameEndsUp)
 {
-    push_button(SDL_JOYBUTTONDOWN, button_b);
-    update_keys();
-    push_button(SDL_JOYBUTTONUP, button_b);
-    push_button(SDL_JOYBUTTONDOWN, button_b);
-    update_keys();
+    update_keys({{button_b, true}});
+    update_keys({{button_b, false}, {button_b, true}});
     EXPECT_EQ(keys[button_b], key_up);
 }
 
 TEST_F(Buttons, NumbersPastTheTableAreIgnored)
 {
     // Guard cells around the table would show a stray write under ASan; here
-    // the table itself must stay untouched for every number a byte can carry.
-    for (int button = key_count; button < 256; button++) push_button(SDL_JOYBUTTONDOWN, button);
-    update_keys();
+    // the table itself must stay untouched for any number.
+    ButtonEvents downs, ups;
+    for (int button : {-100000, -1, key_count, 255, 256, 1539, 1 << 30}) {
+        downs.push_back({button, true});
+        ups.push_back({button, false});
+    }
+    update_keys(downs);
     for (int key : keys) EXPECT_EQ(key, key_up);
-    for (int button = key_count; button < 256; button++) push_button(SDL_JOYBUTTONUP, button);
-    update_keys();
+    update_keys(ups);
     for (int key : keys) EXPECT_EQ(key, key_up);
 }
-
-TEST_F(Buttons, OtherEventsAreLeftForTheDrain)
-{
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    push_button(SDL_JOYBUTTONDOWN, button_select);
-    update_keys();
-    EXPECT_EQ(keys[button_select], key_pressed);
-    SDL_Event left;
-    ASSERT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_ALLEVENTS), 1);
-    EXPECT_EQ(left.type, SDL_QUIT);
-}
-
-#ifndef QUILLOMERE_HANDHELD
 
 TEST(KeyboardLayer, EveryKeyStandsForItsConsoleButton)
 {
@@ -142,30 +130,23 @@ TEST_F(KeyboardTranslation, KeysBecomeButtonEventsInOrder)
     push_key(SDL_KEYDOWN, SDLK_a); // unbound: dropped
     push_key(SDL_KEYUP, SDLK_RIGHT);
     push_key(SDL_KEYDOWN, SDLK_ESCAPE);
-    translate_keyboard();
-    const std::vector<ButtonEvent> expected = {{SDL_JOYBUTTONDOWN, 6}, {SDL_JOYBUTTONDOWN, 9}};
-    EXPECT_EQ(take_button_events(), expected);
+    EXPECT_EQ(translated(), (std::vector<Change>{{D, 6}, {D, 9}}));
     push_key(SDL_KEYUP, SDLK_ESCAPE);
-    translate_keyboard();
     // Right, tapped inside the last pass, lets go now.
-    const std::vector<ButtonEvent> later = {{SDL_JOYBUTTONUP, 9}, {SDL_JOYBUTTONUP, 6}};
-    EXPECT_EQ(take_button_events(), later);
+    EXPECT_EQ(translated(), (std::vector<Change>{{U, 9}, {U, 6}}));
 }
 
 TEST_F(KeyboardTranslation, TwoKeysOnOneButtonReleaseOnlyWhenBothAreUp)
 {
     push_key(SDL_KEYDOWN, SDLK_SPACE);
     push_key(SDL_KEYDOWN, SDLK_UP);
-    translate_keyboard();
-    EXPECT_EQ(take_button_events(), (std::vector<ButtonEvent>{{SDL_JOYBUTTONDOWN, 12}}));
+    EXPECT_EQ(translated(), (std::vector<Change>{{D, 12}}));
 
     push_key(SDL_KEYUP, SDLK_SPACE);
-    translate_keyboard();
-    EXPECT_TRUE(take_button_events().empty()); // Up still holds A
+    EXPECT_TRUE(translated().empty()); // Up still holds A
 
     push_key(SDL_KEYUP, SDLK_UP);
-    translate_keyboard();
-    EXPECT_EQ(take_button_events(), (std::vector<ButtonEvent>{{SDL_JOYBUTTONUP, 12}}));
+    EXPECT_EQ(translated(), (std::vector<Change>{{U, 12}}));
 }
 
 TEST_F(KeyboardTranslation, KeyRepeatDoesNotPressAgain)
@@ -174,10 +155,41 @@ TEST_F(KeyboardTranslation, KeyRepeatDoesNotPressAgain)
     push_key(SDL_KEYDOWN, SDLK_z);
     push_key(SDL_KEYUP, SDLK_z);
     push_key(SDL_KEYUP, SDLK_z); // a stray up for a key already up
-    translate_keyboard();
-    translate_keyboard();
-    const std::vector<ButtonEvent> expected = {{SDL_JOYBUTTONDOWN, 12}, {SDL_JOYBUTTONUP, 12}};
-    EXPECT_EQ(take_button_events(), expected);
+    EXPECT_EQ(translated(), (std::vector<Change>{{D, 12}}));
+    EXPECT_EQ(translated(), (std::vector<Change>{{U, 12}}));
+}
+
+TEST_F(KeyboardTranslation, OtherEventsAreLeftForTheDrain)
+{
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    push_key(SDL_KEYDOWN, SDLK_ESCAPE);
+    pass();
+    EXPECT_EQ(keys[button_select], key_pressed);
+    SDL_Event left;
+    ASSERT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_ALLEVENTS), 1);
+    EXPECT_EQ(left.type, SDL_QUIT);
+    push_key(SDL_KEYUP, SDLK_ESCAPE);
+    pass();
+}
+
+TEST_F(KeyboardTranslation, AFullEventQueueLosesNoRelease)
+{
+    // SDL's queue is bounded. A release that waited a pass makes an event out
+    // of no input at all; with the queue full it must still reach the table,
+    // or the button would stay held for good.
+    push_key(SDL_KEYDOWN, SDLK_ESCAPE);
+    push_key(SDL_KEYUP, SDLK_ESCAPE);
+    pass();
+    ASSERT_EQ(keys[button_select], key_pressed);
+    SDL_Event filler = {};
+    filler.type = SDL_USEREVENT;
+    int queued = 0;
+    while (queued < 100000 && SDL_PushEvent(&filler) == 0) queued++;
+    ASSERT_LT(queued, 100000) << "the queue never filled";
+    pass();
+    EXPECT_EQ(keys[button_select], key_up);
 }
 
 TEST_F(KeyboardTranslation, AQuickTapIsSeenForOnePass)
@@ -185,40 +197,31 @@ TEST_F(KeyboardTranslation, AQuickTapIsSeenForOnePass)
     // A tap between two passes would otherwise end the pass at 0 and be lost.
     push_key(SDL_KEYDOWN, SDLK_ESCAPE);
     push_key(SDL_KEYUP, SDLK_ESCAPE);
-    translate_keyboard();
-    update_keys();
+    pass();
     EXPECT_EQ(keys[button_select], key_pressed);
-    translate_keyboard();
-    update_keys();
+    pass();
     EXPECT_EQ(keys[button_select], key_up);
 
     // Tapped again while its release waits: it simply stays down.
     push_key(SDL_KEYDOWN, SDLK_SPACE);
     push_key(SDL_KEYUP, SDLK_SPACE);
-    translate_keyboard();
-    update_keys();
+    pass();
     push_key(SDL_KEYDOWN, SDLK_SPACE);
-    translate_keyboard();
-    update_keys();
+    pass();
     EXPECT_NE(keys[button_a], key_up);
     push_key(SDL_KEYUP, SDLK_SPACE);
-    translate_keyboard();
-    update_keys();
+    pass();
     EXPECT_EQ(keys[button_a], key_up);
 }
 
 TEST_F(KeyboardTranslation, TranslatedKeysReachTheTable)
 {
     push_key(SDL_KEYDOWN, SDLK_LEFT);
-    translate_keyboard();
-    update_keys();
+    pass();
     EXPECT_EQ(keys[button_stick_left], key_pressed);
     push_key(SDL_KEYUP, SDLK_LEFT);
-    translate_keyboard();
-    update_keys();
+    pass();
     EXPECT_EQ(keys[button_stick_left], key_up);
 }
-
-#endif
 
 } // namespace

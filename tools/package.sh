@@ -21,7 +21,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     exit 1
 fi
 build=$(cd "$build" && pwd)
-if ! grep -q '^QUILLOMERE_HANDHELD:BOOL=ON' "$build/CMakeCache.txt"; then
+if ! grep -q '^QUILLOMERE_PLATFORM:STRING=handheld' "$build/CMakeCache.txt"; then
     echo "package: $build is not a handheld build (-DQUILLOMERE_HANDHELD=ON)" >&2
     exit 1
 fi

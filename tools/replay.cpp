@@ -15,7 +15,6 @@
 #include "render/surface.h"
 #include "shell/frame_loop.h"
 #include "shell/keys.h"
-#include "shell/platform.h"
 #include "shell/volume.h"
 #include "tools/replay_script.h"
 #include "world/box_table.h"

@@ -1,20 +1,12 @@
-#include "shell/platform.h"
-
-#include "shell/keys.h"
+// The desktop's keyboard and pads, turned into the console's button events:
+// keys by a fixed table, every pad's buttons, d-pad and left stick by its
+// layout; F11 toggles full screen. A button held by several keys and pads
+// goes up when the last of them lets go.
+#include "shell/desktop/pads.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace quill {
-
-#ifdef QUILLOMERE_HANDHELD
-
-int button_for_key(SDLKey) { return -1; }
-void translate_keyboard() {}
-void open_gamepads() {}
-void set_gamepad_layout(int, PadLayout) {}
-
-#else
 
 // ---- Console buttons and the sources that hold them ----------------------
 
@@ -22,21 +14,12 @@ void set_gamepad_layout(int, PadLayout) {}
 // button: it goes down with the first and up with the last.
 static int holders[key_count];
 
-// The console events of one translation. They are pushed after the queue has
-// been read, so none of them is read back and translated a second time.
-static std::vector<SDL_Event> pending;
-static bool translating = false;
+// Button changes made between translations (a pad forgotten by
+// set_gamepad_layout): they open the next translation's events.
+static ButtonEvents between_passes;
 
-static SDL_Event console_event(Uint8 type, int button)
-{
-    SDL_Event event = {};
-    event.type = type;
-    event.jbutton.type = type;
-    event.jbutton.which = console_joystick;
-    event.jbutton.button = static_cast<Uint8>(button);
-    event.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-}
+// The events of the translation under way, or null between translations.
+static ButtonEvents *translated = nullptr;
 
 // A key tapped between two passes would go down and up before the buttons
 // are read, and with downs taken before ups the game would never see it: a
@@ -49,14 +32,13 @@ static bool release_waiting[key_count];   // held back in the previous pass
 
 // Directions are left out: a d-pad or stick rolling from one direction to the
 // next must not leave the old one held for a pass.
-static void emit(Uint8 type, int button, bool tap_lasts_a_pass)
+static void emit(bool down, int button, bool tap_lasts_a_pass)
 {
-    if (!translating) {
-        SDL_Event event = console_event(type, button);
-        SDL_PushEvent(&event);
+    if (!translated) {
+        between_passes.push_back({button, down});
         return;
     }
-    if (type == SDL_JOYBUTTONDOWN) {
+    if (down) {
         if (release_waiting[button] || release_held_back[button]) {
             release_waiting[button] = release_held_back[button] = false;
             return; // still down in the table
@@ -66,7 +48,7 @@ static void emit(Uint8 type, int button, bool tap_lasts_a_pass)
         release_held_back[button] = true;
         return;
     }
-    pending.push_back(console_event(type, button));
+    translated->push_back({button, down});
 }
 
 // After a pass's events: the releases that waited since the last pass go out
@@ -74,7 +56,7 @@ static void emit(Uint8 type, int button, bool tap_lasts_a_pass)
 static void settle_releases()
 {
     for (int button = 0; button < key_count; button++) {
-        if (release_waiting[button]) pending.push_back(console_event(SDL_JOYBUTTONUP, button));
+        if (release_waiting[button]) translated->push_back({button, false});
         release_waiting[button] = release_held_back[button];
         release_held_back[button] = false;
         pressed_this_pass[button] = false;
@@ -84,13 +66,13 @@ static void settle_releases()
 static void hold(int button, bool tap_lasts_a_pass = true)
 {
     if (button < 0 || button >= key_count) return;
-    if (holders[button]++ == 0) emit(SDL_JOYBUTTONDOWN, button, tap_lasts_a_pass);
+    if (holders[button]++ == 0) emit(true, button, tap_lasts_a_pass);
 }
 
 static void let_go(int button, bool tap_lasts_a_pass = true)
 {
     if (button < 0 || button >= key_count || holders[button] == 0) return;
-    if (--holders[button] == 0) emit(SDL_JOYBUTTONUP, button, tap_lasts_a_pass);
+    if (--holders[button] == 0) emit(false, button, tap_lasts_a_pass);
 }
 
 // ---- Keyboard ---------------------------------------------------------------
@@ -208,9 +190,9 @@ struct Pad {
     int stick; // the console direction the stick holds, or -1
 };
 
-// Indexed by the event's joystick byte, so every index has a slot. A slot
+// Indexed by the event's joystick number below console_joystick. A slot
 // means something only once set_gamepad_layout has filled it.
-static Pad pads[256];
+static Pad pads[console_joystick];
 static bool pads_opened = false;
 
 static int mapped_button(PadLayout layout, int raw)
@@ -310,8 +292,9 @@ void open_gamepads()
     }
 }
 
-static Pad *pad_of(Uint8 which)
+static Pad *pad_of(int which)
 {
+    if (which < 0 || which >= console_joystick) return nullptr;
     Pad &pad = pads[which];
     return pad.layout == PadLayout::none ? nullptr : &pad;
 }
@@ -333,51 +316,44 @@ static void translate(const SDL_Event &event)
         return;
     }
     case SDL_JOYBUTTONDOWN:
-    case SDL_JOYBUTTONUP:
-        if (Pad *pad = pad_of(event.jbutton.which)) {
-            press_pad_button(*pad, event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
-            return;
-        }
-        break;
+    case SDL_JOYBUTTONUP: {
+        const bool down = event.type == SDL_JOYBUTTONDOWN;
+        if (Pad *pad = pad_of(event.jbutton.which))
+            press_pad_button(*pad, event.jbutton.button, down);
+        else // already in the console's numbers (a replay's): as it is, in its place
+            translated->push_back({event.jbutton.button, down});
+        return;
+    }
     case SDL_JOYAXISMOTION:
-        if (Pad *pad = pad_of(event.jaxis.which)) {
+        if (Pad *pad = pad_of(event.jaxis.which))
             move_stick(*pad, event.jaxis.axis, event.jaxis.value);
-            return;
-        }
-        break;
+        return;
     case SDL_JOYHATMOTION:
-        if (Pad *pad = pad_of(event.jhat.which)) {
+        if (Pad *pad = pad_of(event.jhat.which))
             if (pad->layout == PadLayout::joystick && event.jhat.hat == 0)
                 move_dpad(*pad, event.jhat.value);
-            return;
-        }
-        break;
-    default: break;
+        return;
+    default: return;
     }
-    // Already in the console's numbers (our own, a replay's): back it goes, in
-    // its place among the others.
-    pending.push_back(event);
 }
 
-void translate_keyboard()
+void translate_input(ButtonEvents &events)
 {
     if (!pads_opened) open_gamepads();
+    events.swap(between_passes);
+    between_passes.clear();
     // Keys and joystick events are taken together in arrival order, so a
     // quick tap stays down-then-up and no pad's own numbers reach the button
-    // table (a pad's button 9 is not SELECT).
+    // table (a pad's button 9 is not SELECT). Motion of no pad's is dropped
+    // here, as the end of the pass would drop it.
     constexpr Uint32 input_mask = SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_JOYBUTTONDOWNMASK |
                                   SDL_JOYBUTTONUPMASK | SDL_JOYAXISMOTIONMASK |
                                   SDL_JOYHATMOTIONMASK;
-    pending.clear();
-    translating = true;
+    translated = &events;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, input_mask) > 0) translate(event);
     settle_releases();
-    translating = false;
-    for (SDL_Event &out : pending) SDL_PushEvent(&out);
-    pending.clear();
+    translated = nullptr;
 }
-
-#endif
 
 } // namespace quill
