@@ -32,6 +32,10 @@ static void load_resources()
 
 bool start_up()
 {
+    if (const char *why = missing_display()) {
+        std::fprintf(stderr, "quillomere: %s\n", why);
+        return false;
+    }
     set_platform_hints();
     SDL_Init(SDL_INIT_EVERYTHING);
     screen = open_screen();

@@ -15,6 +15,10 @@ namespace quill {
 // the user has not set it.
 void set_platform_hints();
 
+// Why the game cannot be shown here, or null: a desktop with no window system
+// to reach. Asked before SDL_Init, so the answer comes at once and quietly.
+const char *missing_display();
+
 // The 320x240 16-bit screen: the full-screen mode or a window. Null when no
 // mode could be set.
 SDL_Surface *open_screen();

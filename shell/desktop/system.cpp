@@ -5,6 +5,7 @@
 #include "shell/pacing.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace quill {
@@ -19,10 +20,37 @@ void set_platform_hints()
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
 }
 
+static const char no_window_system[] =
+    "needs a graphical session (an X11 or Wayland display) for its window; "
+    "quillomere-replay plays it headless, or choose a driver with SDL_VIDEODRIVER";
+
+static bool is_set(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
+const char *missing_display()
+{
+    if (is_set("SDL_VIDEODRIVER") || is_set("DISPLAY") || is_set("WAYLAND_DISPLAY")) return nullptr;
+    return no_window_system;
+}
+
 SDL_Surface *open_screen()
 {
     SDL_WM_SetCaption("Quillomere", "Quillomere");
-    return SDL_SetVideoMode(screen_width, screen_height, 16, SDL_SWSURFACE);
+    SDL_Surface *opened = SDL_SetVideoMode(screen_width, screen_height, 16, SDL_SWSURFACE);
+    // With a display named but out of reach, SDL 2 quietly falls back to a
+    // driver that shows nothing, and the game would run unseen until killed.
+    // Those drivers are for whoever asks for them.
+    char driver[32] = "";
+    SDL_VideoDriverName(driver, sizeof driver);
+    const bool unseen = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    if (opened && unseen && !is_set("SDL_VIDEODRIVER")) {
+        SDL_SetError("%s", no_window_system);
+        return nullptr;
+    }
+    return opened;
 }
 
 void pace_frame() { wait_for_frame_floor(); }

@@ -11,6 +11,9 @@ namespace quill {
 
 void set_platform_hints() {}
 
+// The console's framebuffer is always there.
+const char *missing_display() { return nullptr; }
+
 SDL_Surface *open_screen()
 {
     return SDL_SetVideoMode(screen_width, screen_height, 16, SDL_FULLSCREEN);
