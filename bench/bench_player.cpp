@@ -75,7 +75,7 @@ void start(int kind)
 __attribute__((noinline)) void player_frame(long n)
 {
     press_for(n);
-    update_player(1.0f);
+    update_player(1.0f, buttons_for_player());
 }
 
 // The collision of one frame, from where the body would have gone.
@@ -98,7 +98,8 @@ std::vector<float> path_of(int kind, long frames)
         if (keys[button_stick_right]) vx += 0.125f;
         path.push_back(player_x + vx);
         path.push_back(player_y + (player_vy + 0.07f));
-        update_player(1.0f); // not player_frame: only the measured frames count
+        update_player(1.0f,
+                      buttons_for_player()); // not player_frame: only the measured frames count
     }
     start(kind);
     return path;

@@ -1,7 +1,7 @@
 #include "render/font.h"
 
 #include "render/surface.h"
-#include "shell/warn.h"
+#include "files/warn.h"
 
 #include <SDL_image.h>
 

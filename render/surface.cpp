@@ -1,6 +1,6 @@
 #include "render/surface.h"
 
-#include "render/image_file.h"
+#include "files/image_file.h"
 
 #include <SDL_image.h>
 

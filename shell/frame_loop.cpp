@@ -71,7 +71,7 @@ void run_pass()
     SDL_PumpEvents();
     translate_input(button_events);
     update_keys(button_events);
-    update_player(60.0f / fps);
+    if (update_player(60.0f / fps, buttons_for_player())) shutdown = 1;
     update_volume(60.0f / fps);
     draw_frame();
     SDL_Flip(screen);

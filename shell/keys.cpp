@@ -22,4 +22,14 @@ void update_keys(const ButtonEvents &events)
         if (!event.down) set_key(event.button, key_up);
 }
 
+PlayerButtons buttons_for_player()
+{
+    PlayerButtons buttons;
+    buttons.left = keys[button_stick_left] != key_up;
+    buttons.right = keys[button_stick_right] != key_up;
+    buttons.jump = keys[button_a] || keys[button_b] || keys[button_x] || keys[button_y];
+    buttons.select = keys[button_select] != key_up;
+    return buttons;
+}
+
 } // namespace quill

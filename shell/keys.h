@@ -2,6 +2,8 @@
 // console button; the table keeps, per button, up / held / pressed-this-frame.
 #pragma once
 
+#include "world/player.h"
+
 #include <vector>
 
 namespace quill {
@@ -50,5 +52,8 @@ using ButtonEvents = std::vector<ButtonEvent>;
 // Once per frame, with the pass's translated input: presses of the last frame
 // become held, then every button-down, then every button-up is applied.
 void update_keys(const ButtonEvents &events);
+
+// The buttons the player's body answers to, as the table holds them now.
+PlayerButtons buttons_for_player();
 
 } // namespace quill

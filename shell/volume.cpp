@@ -1,7 +1,7 @@
 #include "shell/volume.h"
 
 #include "shell/keys.h"
-#include "shell/warn.h"
+#include "files/warn.h"
 
 #include <cmath>
 #include <cstdio>

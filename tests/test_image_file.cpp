@@ -1,6 +1,6 @@
 // The gate in front of SDL_image: headers that promise more than the file
 // holds, formats the game never ships, and the files it does ship.
-#include "render/image_file.h"
+#include "files/image_file.h"
 #include "sdl_fixture.h"
 #include "temp_dir.h"
 

@@ -101,7 +101,7 @@ TEST_F(Player, ArithmeticIsExact)
     set_state(160, -0.1f, 0, 0);
     keys[button_stick_right] = key_held;
     for (const State &e : expected) {
-        update_player(0.7f);
+        update_player(0.7f, buttons_for_player());
         expect_same(state(), e);
     }
 }
@@ -120,11 +120,11 @@ TEST_F(Player, FactorIsClamped)
         SCOPED_TRACE(c.factor);
         keys[button_stick_right] = key_held;
         set_state(100, 184, 1.5f, 0.5f);
-        update_player(c.factor);
+        update_player(c.factor, buttons_for_player());
         const State got = state();
         set_state(100, 184, 1.5f, 0.5f);
         player_angle = 0;
-        update_player(c.same_as);
+        update_player(c.same_as, buttons_for_player());
         expect_same(got, state());
         player_angle = 0;
     }
@@ -143,7 +143,7 @@ TEST_F(Player, OneSecondOfRollingDoesNotDependOnTheFrameRate)
     for (const auto &c : cases) {
         set_state(40, 225, 0, 0);
         keys[button_stick_right] = key_held;
-        for (int i = 0; i < c.frames; i++) update_player(c.factor);
+        for (int i = 0; i < c.frames; i++) update_player(c.factor, buttons_for_player());
         distances.push_back(player_x - 40);
         EXPECT_EQ(player_y, 225.0f);
         EXPECT_EQ(level, 1);
@@ -157,7 +157,7 @@ TEST_F(Player, OneSecondOfRollingDoesNotDependOnTheFrameRate)
 TEST_F(Player, FallsAndLands)
 {
     // No boxes: the bottom edge stops the fall.
-    for (int i = 0; i < 300; i++) update_player(1);
+    for (int i = 0; i < 300; i++) update_player(1, buttons_for_player());
     EXPECT_EQ(player_y, 225.0f);
     EXPECT_EQ(player_vy, 0.0f);
 
@@ -166,7 +166,7 @@ TEST_F(Player, FallsAndLands)
     add_box(0, 200, 320, 40);
     float lowest = 0;
     for (int i = 0; i < 300; i++) {
-        update_player(1);
+        update_player(1, buttons_for_player());
         lowest = std::max(lowest, player_y);
     }
     EXPECT_EQ(lowest, 185.0f);
@@ -183,10 +183,10 @@ TEST_F(Player, RollsAndHitsWalls)
     add_box(250, 0, 20, 200);
     set_state(100, 185, 0, 0);
     keys[button_stick_right] = key_held;
-    for (int i = 0; i < 30; i++) update_player(1);
+    for (int i = 0; i < 30; i++) update_player(1, buttons_for_player());
     EXPECT_GT(player_vx, 0.0f);
     EXPECT_NEAR(player_angle, -0.04f * (player_x - 100), 1e-3f);
-    for (int i = 0; i < 120; i++) update_player(1);
+    for (int i = 0; i < 120; i++) update_player(1, buttons_for_player());
     EXPECT_EQ(player_x, 235.0f);
     EXPECT_EQ(player_vx, 0.0f);
     EXPECT_EQ(player_y, 185.0f);
@@ -194,7 +194,7 @@ TEST_F(Player, RollsAndHitsWalls)
     keys[button_stick_right] = key_up;
     keys[button_stick_left] = key_held;
     const float angle = player_angle;
-    for (int i = 0; i < 30; i++) update_player(1);
+    for (int i = 0; i < 30; i++) update_player(1, buttons_for_player());
     EXPECT_LT(player_vx, 0.0f);
     EXPECT_NEAR(player_angle - angle, 0.04f * (235 - player_x), 1e-3f);
 }
@@ -206,13 +206,13 @@ TEST_F(Player, LeftAndRightTogetherCancel)
     set_state(100, 185, 2, 0);
     keys[button_stick_left] = key_held;
     keys[button_stick_right] = key_pressed;
-    update_player(1);
+    update_player(1, buttons_for_player());
     const State both = state();
     EXPECT_LT(both.vx, 2.0f);
     set_state(100, 185, 2, 0);
     player_angle = 0;
     keys[button_stick_left] = keys[button_stick_right] = key_up;
-    update_player(1);
+    update_player(1, buttons_for_player());
     expect_same(both, state());
 }
 
@@ -246,7 +246,7 @@ TEST_F(Player, JumpsOnlyWhenABoxHoldsTheBodyUp)
         for (int &k : keys) k = key_up;
         keys[c.button] = c.state;
         set_state(160, c.y, 0, c.vy);
-        update_player(1);
+        update_player(1, buttons_for_player());
         EXPECT_EQ(player_vy == -3.25f, c.jumps) << "vy " << player_vy;
     }
 }
@@ -259,7 +259,7 @@ TEST_F(Player, HoldingJumpJumpsAgainAtEveryLanding)
     int jumps = 0;
     float highest = 185;
     for (int i = 0; i < 600; i++) {
-        update_player(1);
+        update_player(1, buttons_for_player());
         if (player_vy == -3.25f) jumps++;
         highest = std::min(highest, player_y);
     }
@@ -283,7 +283,7 @@ TEST_F(Player, SidesByScreen)
         level = c.level;
         player_sides = 99;
         set_state(160, 120, 0, 0);
-        update_player(1);
+        update_player(1, buttons_for_player());
         EXPECT_EQ(player_sides, c.sides);
         EXPECT_EQ(level, c.level);
     }
@@ -293,18 +293,18 @@ TEST_F(Player, SelectQuits)
 {
     const struct {
         int button, state;
-        unsigned char quits;
-    } cases[] = {{button_select, key_pressed, 1},
-                 {button_select, key_held, 1},
-                 {button_start, key_pressed, 0},
-                 {button_l, key_held, 0}};
+        bool quits;
+    } cases[] = {{button_select, key_pressed, true},
+                 {button_select, key_held, true},
+                 {button_start, key_pressed, false},
+                 {button_l, key_held, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button);
-        shutdown = 0;
         for (int &k : keys) k = key_up;
         keys[c.button] = c.state;
-        update_player(1);
-        EXPECT_EQ(shutdown, c.quits);
+        // The player only asks; ending the game is the shell's.
+        EXPECT_EQ(update_player(1, buttons_for_player()), c.quits);
+        EXPECT_EQ(shutdown, 0);
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(Screens, ChangeAtTheEdgesBetweenOneAndThirteen)
         for (int i = 0; i < 7; i++) add_box(0, 0, 1, 1); // marks a table not reloaded
         level = c.level;
         set_state(c.x, 120, c.vx, 0);
-        update_player(1);
+        update_player(1, buttons_for_player());
         EXPECT_EQ(level, c.to_level);
         EXPECT_EQ(player_x, c.to_x);
         EXPECT_EQ(box_count, c.boxes < 0 ? 7 : c.boxes);
@@ -379,7 +379,8 @@ TEST_F(Screens, StateStaysFinite)
     for (int frame = 0; frame < 30000; frame++) {
         for (int b : buttons)
             if (random() % 16 == 0) keys[b] = keys[b] ? key_up : key_pressed;
-        update_player(factors[random() % (sizeof factors / sizeof factors[0])]);
+        update_player(factors[random() % (sizeof factors / sizeof factors[0])],
+                      buttons_for_player());
         const State s = state();
         ASSERT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.vx) &&
                     std::isfinite(s.vy) && std::isfinite(s.angle))

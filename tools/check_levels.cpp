@@ -229,7 +229,7 @@ bool escapes(int n, float x, float y, int stick, Jumping jumping)
         const bool jump =
             jumping == Jumping::held || (jumping == Jumping::now_and_then && pass % 60 < 20);
         keys[button_a] = jump ? key_held : key_up;
-        update_player(1.0f);
+        update_player(1.0f, buttons_for_player());
         if (level != n) return stick == button_stick_right ? level == n + 1 : level == n - 1;
     }
     return false;

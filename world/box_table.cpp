@@ -3,8 +3,8 @@
 // down while the rows below are solid under the whole run.
 #include "world/box_table.h"
 
-#include "render/image_file.h"
-#include "shell/warn.h"
+#include "files/image_file.h"
+#include "files/warn.h"
 #include "world/player.h"
 
 #include <SDL_image.h>

@@ -6,8 +6,6 @@
 // in double and stored back as floats. The build forbids fused multiply-add.
 #include "world/player.h"
 
-#include "shell/frame_loop.h"
-#include "shell/keys.h"
 #include "world/box_table.h"
 #include "world/collision.h"
 
@@ -52,12 +50,7 @@ void reset_player()
     set_sides();
 }
 
-static bool jump_held()
-{
-    return keys[button_a] || keys[button_b] || keys[button_x] || keys[button_y];
-}
-
-void update_player(float factor)
+bool update_player(float factor, const PlayerButtons &buttons)
 {
     // A frame counts as at most 3 ticks (the game slows down instead of
     // jumping further) and at least 0.2; a NaN factor counts as the least.
@@ -66,8 +59,8 @@ void update_player(float factor)
     if (!(f >= min_step)) f = min_step;
 
     const float x0 = player_x, y0 = player_y;
-    if (keys[button_stick_left]) player_vx -= f * stick_acceleration;
-    if (keys[button_stick_right]) player_vx += f * stick_acceleration;
+    if (buttons.left) player_vx -= f * stick_acceleration;
+    if (buttons.right) player_vx += f * stick_acceleration;
     player_vy = player_vy + f * gravity;
 
     player_x = x0 + player_vx * f;
@@ -77,7 +70,7 @@ void update_player(float factor)
     // Standing means a box pushed the body up this frame; the bottom edge of
     // the screen (clamped below) does not count.
     const bool pushed_up = y0 + player_vy * f > player_y;
-    const bool jump = pushed_up && jump_held();
+    const bool jump = pushed_up && buttons.jump;
 
     if (player_x < left_limit) player_x = left_limit;
     if (player_x > right_limit) player_x = right_limit;
@@ -104,7 +97,7 @@ void update_player(float factor)
     }
     set_sides();
 
-    if (keys[button_select]) shutdown = 1;
+    return buttons.select;
 }
 
 } // namespace quill

@@ -4,7 +4,7 @@
 // pixel covered twice, every covered pixel solid, and every solid pixel
 // covered unless the table ran out of room. A hang or a huge allocation in
 // the opener is a finding too (libFuzzer's -timeout and -rss_limit_mb).
-#include "render/image_file.h"
+#include "files/image_file.h"
 #include "render/surface.h"
 #include "world/box_table.h"
 

@@ -1,4 +1,4 @@
-#include "shell/warn.h"
+#include "files/warn.h"
 
 #include <cstdio>
 #include <set>

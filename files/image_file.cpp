@@ -1,4 +1,4 @@
-#include "render/image_file.h"
+#include "files/image_file.h"
 
 #include <SDL_image.h>
 #include <cstdio>
