@@ -12,6 +12,8 @@
 #   tools/build.sh package   build the game into build-deb with Debian's
 #                            hardening flags, make build-deb/package/*.deb
 #                            and lint it (tools/check_package.sh)
+#   tools/build.sh web       the browser version into build-web/site/
+#                            (tools/build_web.sh)
 #
 # Debian 12 / Ubuntu: packages come from apt-get (through sudo when not root),
 # without recommends; each stage prints one line and apt's own output goes to
@@ -25,7 +27,8 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 case "$mode" in
 play | test | sanitize | build | package) ;;
-*) echo "usage: tools/build.sh play|test|sanitize|build|package" >&2; exit 2 ;;
+web) exec bash tools/build_web.sh ;;
+*) echo "usage: tools/build.sh play|test|sanitize|build|package|web" >&2; exit 2 ;;
 esac
 
 # The compiler, CMake and the SDL 1.2 headers: all the game itself needs.

@@ -14,46 +14,12 @@
 // cannot be read or has a bad line: one line on stderr, exit 2.
 #include "render/surface.h"
 #include "shell/frame_loop.h"
-#include "shell/keys.h"
-#include "shell/volume.h"
-#include "tools/replay_script.h"
-#include "world/box_table.h"
-#include "world/player.h"
+#include "tools/replay_run.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 using namespace quill;
-
-static Uint32 replay_now = 0;
-static Uint32 replay_clock() { return replay_now; }
-
-static void push_event(const ReplayEvent &event)
-{
-    SDL_Event sdl = {};
-    if (event.action == ReplayAction::quit) {
-        sdl.type = SDL_QUIT;
-    } else {
-        sdl.type = event.action == ReplayAction::down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-        // Already in the console's numbers: the desktop's pad layer passes it on.
-        sdl.jbutton.which = console_joystick;
-        sdl.jbutton.button = static_cast<Uint8>(event.button);
-        sdl.jbutton.state = event.action == ReplayAction::down ? SDL_PRESSED : SDL_RELEASED;
-    }
-    SDL_PushEvent(&sdl);
-}
-
-static void write_trace_row(std::FILE *trace)
-{
-    std::fprintf(trace, "%lu,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%.9g,%d,",
-                 static_cast<unsigned long>(replay_now), level, static_cast<double>(player_x),
-                 static_cast<double>(player_y), static_cast<double>(player_vx),
-                 static_cast<double>(player_vy), static_cast<double>(player_angle), player_sides,
-                 static_cast<double>(volume), box_count);
-    for (int key : keys) std::fputc('0' + (key >= 0 && key <= 9 ? key : 9), trace);
-    std::fputc('\n', trace);
-}
 
 static const char usage_text[] =
     "usage: quillomere-replay SCRIPT [--frame-ms LIST] [--until-ms N] [--trace FILE]\n"
@@ -90,13 +56,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    std::ifstream script(options.script_path);
-    if (!script) return refuse("cannot read script " + options.script_path);
-    std::vector<ReplayEvent> events;
-    if (!parse_replay_script(script, &events, &error))
-        return refuse(options.script_path + ": " + error);
-    const std::int64_t until_ms =
-        options.until_ms >= 0 ? options.until_ms : default_until_ms(events);
+    ReplayRun run;
+    if (!prepare_replay(options, nullptr, &run, &error)) return refuse(error);
 
     std::FILE *trace = nullptr;
     if (options.trace_path == "-") {
@@ -105,7 +66,7 @@ int main(int argc, char **argv)
         trace = std::fopen(options.trace_path.c_str(), "w");
         if (!trace) return refuse("cannot write trace " + options.trace_path);
     }
-    if (trace) std::fputs("ms,level,x,y,vx,vy,angle,sides,volume,boxes,keys\n", trace);
+    if (trace) std::fputs(replay_trace_header, trace);
 
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -116,32 +77,15 @@ int main(int argc, char **argv)
     read_clock = replay_clock;
     if (!start_up()) return 1;
 
-    std::size_t next_event = 0; // events before it are all pushed
-    std::vector<bool> event_pushed(events.size(), false);
-    std::vector<bool> shot_taken(options.shots.size(), false);
-    std::int64_t now = 0;
-    for (std::size_t pass = 0;; pass++) {
-        now += options.frame_ms[pass % options.frame_ms.size()];
-        if (now > replay_max_ms) break; // the game's clock would wrap
-        replay_now = static_cast<Uint32>(now);
-        // In file order, every event now due; a script need not be sorted.
-        for (std::size_t i = next_event; i < events.size(); i++) {
-            if (event_pushed[i] || events[i].ms > now) continue;
-            event_pushed[i] = true;
-            push_event(events[i]);
+    while (replay_pass(&run)) {
+        if (trace) std::fputs(replay_trace_row(run).c_str(), trace);
+        for (std::size_t i : due_shots(&run)) {
+            const std::string &path = options.shots[i].path;
+            if (SDL_SaveBMP(screen, path.c_str()) != 0)
+                std::fprintf(stderr, "quillomere-replay: cannot write %s: %s\n", path.c_str(),
+                             SDL_GetError());
         }
-        while (next_event < events.size() && event_pushed[next_event]) next_event++;
-
-        run_pass();
-        if (trace) write_trace_row(trace);
-        for (std::size_t i = 0; i < options.shots.size(); i++) {
-            if (shot_taken[i] || now < options.shots[i].ms) continue;
-            shot_taken[i] = true;
-            if (SDL_SaveBMP(screen, options.shots[i].path.c_str()) != 0)
-                std::fprintf(stderr, "quillomere-replay: cannot write %s: %s\n",
-                             options.shots[i].path.c_str(), SDL_GetError());
-        }
-        if (shutdown || now >= until_ms) break;
+        if (replay_over(run)) break;
     }
 
     if (trace && trace != stdout) std::fclose(trace);

@@ -1,0 +1,234 @@
+// The browser's platform layer. The page hands every key it sees to
+// browser_key (by the key's name, as KeyboardEvent.key gives it); pads are
+// read through the Gamepad API once a pass. Both become console button
+// events, like the desktop's keys and pads. The display paces the frames
+// (the page's loop runs once per refresh), and there is no menu to return to.
+#include "shell/platform.h"
+
+#include "render/surface.h"
+#include "shell/browser/browser_sdl.h"
+#include "shell/keys.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace quill {
+
+namespace {
+
+struct KeyName {
+    const char *name;
+    int button;
+};
+
+// To a platformer player Up means jump, so it presses A with Space and Z.
+// Letters come in either case; "+" is also Shift with "=".
+const KeyName key_names[] = {
+    {"ArrowLeft", button_stick_left},
+    {"ArrowRight", button_stick_right},
+    {"ArrowDown", button_stick_down},
+    {"ArrowUp", button_a},
+    {" ", button_a},
+    {"z", button_a},
+    {"x", button_b},
+    {"c", button_x},
+    {"v", button_y},
+    {"Escape", button_select},
+    {"Enter", button_start},
+    {"+", button_volume_up},
+    {"=", button_volume_up},
+    {"-", button_volume_down},
+};
+constexpr int key_name_count = sizeof key_names / sizeof key_names[0];
+
+// A change of one console button since the last pass, in arrival order.
+struct Change {
+    int button;
+    bool down;
+    bool tap_lasts_a_pass; // false for directions, which roll from one to the next
+};
+
+std::vector<Change> changes;
+bool key_down[key_name_count];
+int holders[key_count];          // keys and pads holding each button
+bool release_waiting[key_count]; // a tap's release, held back from the last pass
+
+// The Gamepad API's standard layout: A B X Y, shoulders, Back, Start, stick
+// clicks; the d-pad is read as a direction.
+constexpr int pad_button_count = 11;
+const int pad_buttons[pad_button_count] = {
+    button_a, button_b, button_x,      button_y,     button_l,           button_r,
+    -1,       -1,       button_select, button_start, button_stick_click,
+};
+enum { pad_up = 12, pad_down = 13, pad_left = 14, pad_right = 15 };
+Uint32 pad_held = 0; // raw pad buttons down at the last look
+int pad_direction = -1;
+
+void change(int button, bool down, bool tap_lasts_a_pass = true)
+{
+    if (button >= 0 && button < key_count) changes.push_back({button, down, tap_lasts_a_pass});
+}
+
+int direction_button(int dx, int dy)
+{
+    static const int table[3][3] = {
+        {button_stick_up_left, button_stick_up, button_stick_up_right},
+        {button_stick_left, -1, button_stick_right},
+        {button_stick_down_left, button_stick_down, button_stick_down_right},
+    };
+    return table[dy + 1][dx + 1];
+}
+
+// A stick counts past a dead zone, and once it counts down to a smaller one;
+// eight sectors, 41421 / 100000 being tan(22.5 degrees).
+int stick_direction(int x, int y, bool counting)
+{
+    const long ax = std::labs(x), ay = std::labs(y);
+    const long zone = counting ? 10000 : 12000;
+    if (ax < zone && ay < zone) return -1;
+    int dx = x > 0 ? 1 : -1, dy = y > 0 ? 1 : -1;
+    if (ay * 100000 <= ax * 41421) dy = 0;
+    if (ax * 100000 <= ay * 41421) dx = 0;
+    return direction_button(dx, dy);
+}
+
+// clang-format off
+// The first pad the browser knows: its buttons as bits, its left stick in
+// -32767..32767. False when there is none.
+EM_JS(int, read_first_pad, (Uint32 *buttons, int *stick), {
+    var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (var i = 0; i < pads.length; i++) {
+        var pad = pads[i];
+        if (!pad || !pad.connected) continue;
+        var bits = 0;
+        for (var b = 0; b < pad.buttons.length && b < 32; b++)
+            if (pad.buttons[b].pressed) bits |= 1 << b;
+        HEAPU32[buttons >> 2] = bits >>> 0;
+        HEAP32[stick >> 2] = Math.round((pad.axes[0] || 0) * 32767);
+        HEAP32[(stick >> 2) + 1] = Math.round((pad.axes[1] || 0) * 32767);
+        return 1;
+    }
+    return 0;
+});
+// clang-format on
+
+void read_pad()
+{
+    Uint32 held = 0;
+    int stick[2] = {0, 0};
+    if (!read_first_pad(&held, stick)) held = 0;
+    const Uint32 changed = held ^ pad_held;
+    for (int raw = 0; raw < pad_button_count; raw++)
+        if (changed & (1u << raw)) change(pad_buttons[raw], (held >> raw) & 1);
+    pad_held = held;
+
+    const int dx = (held >> pad_right & 1) - (held >> pad_left & 1);
+    const int dy = (held >> pad_down & 1) - (held >> pad_up & 1);
+    int direction = direction_button(dx, dy);
+    if (direction < 0) direction = stick_direction(stick[0], stick[1], pad_direction >= 0);
+    if (direction == pad_direction) return;
+    change(pad_direction, false, false);
+    change(direction, true, false);
+    pad_direction = direction;
+}
+
+} // namespace
+
+void set_platform_hints() {}
+
+SDL_Surface *open_screen() { return SDL_SetVideoMode(screen_width, screen_height, 16, 0); }
+
+// A button goes down with the first key or pad that holds it and up with
+// the last. A key tapped between two passes would go down and up before the
+// buttons are read, and with downs taken before ups the game would never see
+// it: its release waits for the next pass. Button events a replay pushed
+// come first, as they are.
+void translate_input(ButtonEvents &events)
+{
+    events.clear();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP) > 0)
+        events.push_back({event.jbutton.button, event.type == SDL_JOYBUTTONDOWN});
+
+    read_pad();
+    bool pressed[key_count] = {};
+    bool held_back[key_count] = {};
+    for (const Change &c : changes) {
+        const int b = c.button;
+        if (c.down) {
+            if (holders[b]++ > 0) continue;
+            if (release_waiting[b] || held_back[b]) {
+                release_waiting[b] = held_back[b] = false; // still down in the table
+                continue;
+            }
+            pressed[b] = true;
+            events.push_back({b, true});
+        } else {
+            if (holders[b] == 0 || --holders[b] > 0) continue;
+            if (pressed[b] && c.tap_lasts_a_pass) {
+                held_back[b] = true;
+                continue;
+            }
+            events.push_back({b, false});
+        }
+    }
+    changes.clear();
+    for (int b = 0; b < key_count; b++) {
+        if (release_waiting[b]) events.push_back({b, false});
+        release_waiting[b] = held_back[b];
+    }
+}
+
+// The page's loop runs once per display refresh, and web/main.cpp keeps the
+// shortest pass there; nothing waits here.
+void pace_frame() {}
+
+void hand_off_to_menu() {}
+
+void present_screen(SDL_Surface *surface)
+{
+    static Uint8 rgba[screen_width * screen_height * 4];
+    if (surface->w != screen_width || surface->h != screen_height) return;
+    screen_to_rgba(surface, rgba);
+    // clang-format off
+    EM_ASM({
+        if (Module.quillPresent) Module.quillPresent(HEAPU8.subarray($0, $0 + 320 * 240 * 4));
+    }, rgba);
+    // clang-format on
+}
+
+} // namespace quill
+
+// Called by the page for every key event; true when the key is one of the
+// game's, so the page keeps it from scrolling or leaving the game.
+extern "C" EMSCRIPTEN_KEEPALIVE int browser_key(const char *name, int down)
+{
+    char lower[16] = "";
+    if (std::strlen(name) == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+        lower[0] = static_cast<char>(name[0] - 'A' + 'a');
+        name = lower;
+    }
+    bool bound = false;
+    for (int i = 0; i < quill::key_name_count; i++) {
+        if (std::strcmp(quill::key_names[i].name, name) != 0) continue;
+        bound = true;
+        if (quill::key_down[i] == (down != 0)) continue; // a repeat or a stray release
+        quill::key_down[i] = down != 0;
+        quill::change(quill::key_names[i].button, down != 0);
+    }
+    return bound;
+}
+
+// The page lost the keyboard (another tab, another window): every key it
+// held is let go, or it would stay down for good.
+extern "C" EMSCRIPTEN_KEEPALIVE void browser_release_keys()
+{
+    for (int i = 0; i < quill::key_name_count; i++)
+        if (quill::key_down[i]) {
+            quill::key_down[i] = false;
+            quill::change(quill::key_names[i].button, false);
+        }
+}
