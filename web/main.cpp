@@ -173,7 +173,7 @@ EMSCRIPTEN_KEEPALIVE void web_replay(const char *args, const char *script,
             word += *c;
         }
     }
-    if (!word.empty()) words.push_back(word);
+    words.push_back(word); // the last word, even when empty
     std::vector<const char *> argv;
     for (const std::string &w : words) argv.push_back(w.c_str());
     argv.push_back(nullptr);

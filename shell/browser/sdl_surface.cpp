@@ -64,16 +64,14 @@ void write_raw(Uint8 *p, int bytes, Uint32 value)
     for (int i = 0; i < bytes; i++) p[i] = static_cast<Uint8>(value >> (8 * i));
 }
 
-// A channel of fewer than 8 bits widened as SDL widens it: the top bits
-// repeated below, so 5-bit 31 is 255 and 5-bit 21 is 173.
+// A channel of fewer than 8 bits widened as SDL widens it: v * 255 / max,
+// rounded down, so 5-bit 31 is 255 and 5-bit 21 is 172.
 Uint8 widen(Uint32 raw, Uint32 mask, Uint8 shift, Uint8 loss)
 {
     if (loss >= 8) return 0;
     const Uint32 v = (raw & mask) >> shift;
-    const int bits = 8 - loss;
-    Uint32 wide = v << loss;
-    for (int filled = bits; filled < 8; filled += bits) wide |= v << loss >> filled;
-    return static_cast<Uint8>(wide);
+    const Uint32 max = (1u << (8 - loss)) - 1;
+    return static_cast<Uint8>(v * 255 / max);
 }
 
 SDL_Color colour_of(const SDL_PixelFormat *f, Uint32 raw)
@@ -339,15 +337,16 @@ namespace quill {
 
 // The screen's 565 pixels widened to RGBA bytes the way SDL widens them when
 // it saves a BMP, so a shot in the browser has the desktop shot's colours.
+// A table of all 65536 values, as this runs for every frame.
 void screen_to_rgba(SDL_Surface *surface, Uint8 *rgba)
 {
     static Uint32 table[65536];
     static bool made = false;
     if (!made) {
         for (Uint32 v = 0; v < 65536; v++) {
-            const Uint32 r = v >> 11, g = v >> 5 & 63, b = v & 31;
-            table[v] =
-                (r << 3 | r >> 2) | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2) << 16 | 0xFF000000u;
+            const Uint32 r = widen(v, 0xF800, 11, 3), g = widen(v, 0x07E0, 5, 2);
+            const Uint32 b = widen(v, 0x001F, 0, 3);
+            table[v] = r | g << 8 | b << 16 | 0xFF000000u;
         }
         made = true;
     }

@@ -1,0 +1,265 @@
+"""The browser build in headless Chromium, against the desktop build of the
+same commit.
+
+    /usr/bin/python3 tests/browser/test_browser.py [DESKTOP_BUILD_DIR]
+
+Needs build-web/site (tools/build.sh web) and the desktop replay runner
+(build/quillomere-replay unless named). Each group aims at a fault the
+browser's SDL layer can have: a trace that drifts from the desktop's, a
+picture in other colours, keys that never reach the game or scroll the page,
+a volume that is not kept, a refused store that stops the game.
+"""
+import base64
+import os
+import subprocess
+import sys
+import time
+import unittest
+import urllib.parse
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_site  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+DESKTOP = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else
+                          os.path.join(browser_site.ROOT, "build"))
+RUNNER = os.path.join(DESKTOP, "quillomere-replay")
+MIXED = "16,17,15,33,8,16,40,5"
+SCRIPTS = sorted(n for n in os.listdir(browser_site.REPLAYS) if n.endswith(".txt"))
+BAD_SCRIPT = "0 down 12\n100 jump 12\n"
+
+
+def setUpModule():
+    global site, driver
+    site = browser_site.Site({"bad_script.txt": BAD_SCRIPT})
+    os.symlink(os.path.join(browser_site.ROOT, "Media"), os.path.join(site.dir.name, "Media"))
+    driver = browser_site.chromium()
+
+
+def tearDownModule():
+    browser_site.quit_chromium(driver)
+    site.close()
+
+
+def desktop(args, volume_setting=None):
+    """The desktop runner in the site's folder (so relative script paths name
+    the same files): (exit code, stdout, stderr)."""
+    setting = os.path.join(site.dir.name, "volume.setting")
+    if os.path.exists(setting):
+        os.remove(setting)
+    if volume_setting is not None:
+        with open(setting, "w") as f:
+            f.write(volume_setting)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    done = subprocess.run([RUNNER] + args, cwd=site.dir.name, env=env, capture_output=True,
+                          text=True, timeout=300)
+    return done.returncode, done.stdout, done.stderr
+
+
+def browser(query):
+    return browser_site.replay_in_browser(driver, site, query)
+
+
+def png_pixels(data_url):
+    """RGB rows of an 8-bit RGBA or RGB PNG (what a canvas writes)."""
+    data = base64.b64decode(data_url.split(",", 1)[1])
+    at, idat, width = 8, b"", 0
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            channels = {6: 4, 2: 3}[body[9]]
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw, stride, rows, previous = zlib.decompress(idat), width * channels, [], bytearray(width * channels)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return rows
+
+
+def bmp_pixels(path):
+    """RGB rows of an uncompressed 24- or 32-bit BMP (what SDL_SaveBMP writes)."""
+    data = open(path, "rb").read()
+    offset = int.from_bytes(data[10:14], "little")
+    width = int.from_bytes(data[18:22], "little", signed=True)
+    height = int.from_bytes(data[22:26], "little", signed=True)
+    bytes_per = int.from_bytes(data[28:30], "little") // 8
+    stride = (width * bytes_per + 3) // 4 * 4
+    rows = []
+    for y in range(abs(height)):
+        row_at = offset + (abs(height) - 1 - y if height > 0 else y) * stride
+        rows.append([(data[row_at + x * bytes_per + 2], data[row_at + x * bytes_per + 1],
+                      data[row_at + x * bytes_per]) for x in range(width)])
+    return rows
+
+
+class Replays(unittest.TestCase):
+    def test_every_script_gives_the_desktop_trace(self):
+        for script in SCRIPTS:
+            for frames in ("16", MIXED):
+                with self.subTest(script=script, frame_ms=frames):
+                    path = "replays/" + script
+                    code, expected, err = desktop([path, "--frame-ms", frames, "--trace", "-"])
+                    self.assertEqual(code, 0, err)
+                    got = browser("replay=%s&frame-ms=%s" % (path, frames))
+                    self.assertNotIn("error", got)
+                    self.assertGreater(expected.count("\n"), 100)
+                    self.assertEqual(got["trace"], expected)
+
+    def test_stored_volume_and_until_ms_as_on_the_desktop(self):
+        # The file's text as the player (or a broken disk) left it.
+        for setting in ("55\n", "7.25", "-12", "1e39", "nan", "abc", "", "100000"):
+            with self.subTest(setting=setting):
+                code, expected, err = desktop(["replays/forward.txt", "--until-ms", "3000",
+                                               "--trace", "-"], setting)
+                self.assertEqual(code, 0, err)
+                got = browser("replay=replays/forward.txt&until-ms=3000&volume-setting=" +
+                              urllib.parse.quote(setting, safe=""))
+                self.assertEqual(got.get("trace"), expected)
+
+    def test_bad_scripts_and_options_give_the_runners_line(self):
+        cases = [
+            ("replays/no_such_script.txt", []),
+            ("bad_script.txt", []),
+            ("replays/forward.txt", ["--frame-ms", "16,x"]),
+            ("replays/forward.txt", ["--frame-ms", ""]),
+            ("replays/forward.txt", ["--until-ms", "-4"]),
+            # The page passes shot=MS to the runner's code as --shot MS:MS.
+            ("replays/forward.txt", ["--shot", "abc:abc"]),
+        ]
+        for script, options in cases:
+            with self.subTest(script=script, options=options):
+                code, _, err = desktop([script] + options)
+                self.assertEqual(code, 2)
+                query = {"replay": script}
+                if options:
+                    name = {"--frame-ms": "frame-ms", "--until-ms": "until-ms", "--shot": "shot"}
+                    query[name[options[0]]] = options[1].split(":")[0]
+                got = browser(urllib.parse.urlencode(query))
+                self.assertEqual(got.get("error"), err.strip())
+                self.assertNotIn("trace", got)
+
+    def test_shots_of_screens_1_4_and_13_match_the_desktops(self):
+        code, trace, err = desktop(["replays/forward.txt", "--trace", "-"])
+        self.assertEqual(code, 0, err)
+        rows = [line.split(",") for line in trace.splitlines()[1:]]
+        times = {}
+        for screen in (1, 4, 13):
+            on_screen = [int(r[0]) for r in rows if int(r[1]) == screen]
+            self.assertTrue(on_screen, "the replay never reaches screen %d" % screen)
+            times[screen] = on_screen[len(on_screen) // 2]
+        args = ["replays/forward.txt"]
+        for screen, ms in times.items():
+            args += ["--shot", "%d:shot%d.bmp" % (ms, screen)]
+        self.assertEqual(desktop(args)[0], 0)
+        got = browser("replay=replays/forward.txt&" +
+                      "&".join("shot=%d" % ms for ms in times.values()))
+        for screen, ms in times.items():
+            with self.subTest(screen=screen, ms=ms):
+                expected = bmp_pixels(os.path.join(site.dir.name, "shot%d.bmp" % screen))
+                shot = png_pixels(got["shots"][str(ms)])
+                self.assertEqual((len(shot), len(shot[0])), (240, 320))
+                colours = {p for row in expected for p in row}
+                # White, black, and the body's grey as 565 shows it.
+                self.assertTrue({(255, 255, 255), (0, 0, 0)} <= colours, colours)
+                wrong = sum(a != b for er, sr in zip(expected, shot) for a, b in zip(er, sr))
+                self.assertEqual(wrong, 0, "%d pixels differ on screen %d" % (wrong, screen))
+
+
+class LivePlay(unittest.TestCase):
+    def state(self):
+        return driver.execute_script("return window.quillomereState()")
+
+    def hold(self, key, seconds):
+        ActionChains(driver).key_down(key).pause(seconds).key_up(key).perform()
+
+    def start(self):
+        driver.get(site.url + "index.html")
+        browser_site.wait_for(driver, "!document.getElementById('overlay').hidden && "
+                              "document.getElementById('overlay').textContent.includes('start')")
+        driver.find_element("id", "overlay").click()
+        browser_site.wait_for(driver, "document.getElementById('overlay').hidden")
+
+    def test_keys_move_the_body_raise_the_volume_and_the_volume_is_kept(self):
+        driver.set_window_size(700, 480)
+        self.start()
+        canvas = driver.find_element("id", "screen")
+        width = canvas.size["width"]
+        self.assertEqual(width % 320, 0)
+        self.assertLessEqual(width, driver.execute_script("return innerWidth"))
+        time.sleep(1.0)  # the body lands
+        before = self.state()
+        self.hold(Keys.ARROW_RIGHT, 0.6)
+        moved = self.state()
+        self.assertGreater(moved["x"], before["x"] + 10)
+
+        # A tap quicker than a frame still jumps: both events arrive between passes.
+        time.sleep(1.5)
+        resting = self.state()["y"]
+        driver.execute_script(
+            "for (const type of ['keydown', 'keyup'])"
+            "  document.dispatchEvent(new KeyboardEvent(type, {key: ' ', bubbles: true}));")
+        lowest = min(self.state()["y"] for _ in range(20) if time.sleep(0.02) is None)
+        self.assertLess(lowest, resting - 5)
+
+        # Keys of the game never scroll the page, though it is taller than the window.
+        self.assertGreater(driver.execute_script("return document.documentElement.scrollHeight"),
+                           driver.execute_script("return innerHeight"))
+        for key in (Keys.SPACE, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.SPACE):
+            self.hold(key, 0.05)
+        self.assertEqual(driver.execute_script("return scrollY"), 0)
+
+        volume = self.state()["volume"]
+        self.hold("=", 1.0)
+        raised = self.state()["volume"]
+        self.assertGreater(raised, volume + 10)
+        time.sleep(1.5)  # stored soon after the key is let go
+        driver.refresh()
+        browser_site.wait_for(driver, "window.quillomereFirstFrameMs")
+        self.assertAlmostEqual(self.state()["volume"], raised, places=3)
+
+        # Escape ends the game and the page says so.
+        driver.find_element("id", "overlay").click()
+        browser_site.wait_for(driver, "document.getElementById('overlay').hidden")
+        self.hold(Keys.ESCAPE, 0.1)
+        browser_site.wait_for(driver, "document.getElementById('overlay').textContent"
+                              ".includes('ended')", timeout=10)
+
+    def test_a_refused_store_leaves_the_default_volume_and_one_line(self):
+        refused = browser_site.chromium()
+        try:
+            refused.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+                "IDBFactory.prototype.open = function () {"
+                "  throw new DOMException('refused', 'InvalidStateError'); };")})
+            refused.get(site.url + "index.html")
+            browser_site.wait_for(refused, "window.quillomereFirstFrameMs")
+            self.assertEqual(refused.execute_script("return window.quillomereState()")["volume"], 30)
+            lines = [e["message"] for e in refused.get_log("browser")
+                     if "volume" in e["message"]]
+            self.assertEqual(len(lines), 1, lines)
+        finally:
+            browser_site.quit_chromium(refused)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
