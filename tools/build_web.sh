@@ -1,24 +1,13 @@
 #!/bin/bash
 # The browser build, run as `tools/build.sh web`: installs Debian's
-# emscripten (and cmake, make) when missing, builds into build-web/ and
-# writes the static site to build-web/site/ (index.html, the .js, the .wasm
-# and the packed Media/). Any static web server can host that folder.
+# emscripten (and cmake, make) when missing, without recommends, builds into
+# build-web/ and writes the static site to build-web/site/ (index.html, the
+# .js, the .wasm and the packed Media/). Any static web server can host it.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 
-packages=(emscripten cmake make)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-        --no-install-recommends "${missing[@]}"
-fi
+bash tools/need_packages.sh "the browser build (Emscripten, CMake)" emscripten cmake make
 
 # Emscripten's JavaScript steps need Debian's node modules (acorn), also
 # when another node comes first on PATH.

@@ -156,7 +156,8 @@ class Replays(unittest.TestCase):
                     name = {"--frame-ms": "frame-ms", "--until-ms": "until-ms", "--shot": "shot"}
                     query[name[options[0]]] = options[1].split(":")[0]
                 got = browser(urllib.parse.urlencode(query))
-                self.assertEqual(got.get("error"), err.strip())
+                # The runner's first line; bad usage adds the usage below it.
+                self.assertEqual(got.get("error"), err.splitlines()[0])
                 self.assertNotIn("trace", got)
 
     def test_shots_of_screens_1_4_and_13_match_the_desktops(self):
