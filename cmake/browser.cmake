@@ -1,15 +1,8 @@
 # The browser build (tools/build.sh web, QUILLOMERE_PLATFORM=browser): the
 # same core with the browser's platform files, and web/main.cpp as its front
-# end instead of the game's main. Emscripten's own SDL
-# headers; no pkg-config, which would find the host's SDL.
-set(BROWSER_DIR ${CMAKE_SOURCE_DIR}/shell/browser)
-file(GLOB BROWSER_CORE_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/shell/*.cpp
-  ${BROWSER_DIR}/*.cpp
-  ${CMAKE_SOURCE_DIR}/world/*.cpp
-  ${CMAKE_SOURCE_DIR}/render/*.cpp)
-list(REMOVE_ITEM BROWSER_CORE_SOURCES ${CMAKE_SOURCE_DIR}/shell/main.cpp)
-add_library(quillomere_core STATIC ${BROWSER_CORE_SOURCES})
+# end instead of the game's main. Emscripten's own SDL 1.2 headers; no
+# pkg-config, which would find the host's SDL.
+add_library(quillomere_core STATIC ${CORE_SOURCES})
 target_include_directories(quillomere_core PUBLIC ${CMAKE_SOURCE_DIR})
 # stb_image, which Emscripten ships, reads the font sheet.
 target_include_directories(quillomere_core SYSTEM PRIVATE ${EMSCRIPTEN_ROOT_PATH}/third_party)

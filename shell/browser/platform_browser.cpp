@@ -139,6 +139,9 @@ void read_pad()
 
 void set_platform_hints() {}
 
+// The page's canvas is always there to draw on.
+const char *missing_display() { return nullptr; }
+
 SDL_Surface *open_screen() { return SDL_SetVideoMode(screen_width, screen_height, 16, 0); }
 
 // A button goes down with the first key or pad that holds it and up with
