@@ -246,6 +246,46 @@ class LivePlay(unittest.TestCase):
         browser_site.wait_for(driver, "document.getElementById('overlay').textContent"
                               ".includes('ended')", timeout=10)
 
+    def test_a_pad_in_the_standard_layout_rolls_jumps_and_ends_the_game(self):
+        # Headless Chromium has no pads to plug in: the page is given one in
+        # the Gamepad API's own shape, whose buttons the test presses.
+        padded = browser_site.chromium()
+        try:
+            padded.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+                "window.testPad = {connected: true, mapping: 'standard', axes: [0, 0, 0, 0],"
+                "  buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};"
+                "navigator.getGamepads = () => [window.testPad, null, null, null];")})
+            padded.get(site.url + "index.html")
+            browser_site.wait_for(padded, "window.quillomereFirstFrameMs")
+            padded.find_element("id", "overlay").click()
+            state = lambda: padded.execute_script("return window.quillomereState()")  # noqa: E731
+            press = lambda i, down: padded.execute_script(  # noqa: E731
+                "window.testPad.buttons[arguments[0]] = {pressed: arguments[1], value: 0}",
+                i, down)
+            time.sleep(1.5)
+            for name, hold, release in (
+                    ("d-pad right", lambda: press(15, True), lambda: press(15, False)),
+                    ("left stick right",
+                     lambda: padded.execute_script("window.testPad.axes[0] = 0.9"),
+                     lambda: padded.execute_script("window.testPad.axes[0] = 0.1"))):
+                with self.subTest(name):
+                    before = state()["x"]
+                    hold()
+                    time.sleep(0.5)
+                    release()
+                    self.assertGreater(state()["x"], before + 10)
+            time.sleep(1.5)
+            resting = state()["y"]
+            press(0, True)  # A
+            lowest = min(state()["y"] for _ in range(20) if time.sleep(0.02) is None)
+            press(0, False)
+            self.assertLess(lowest, resting - 5)
+            press(8, True)  # Back
+            browser_site.wait_for(padded, "document.getElementById('overlay').textContent"
+                                  ".includes('ended')", timeout=10)
+        finally:
+            browser_site.quit_chromium(padded)
+
     def test_a_refused_store_leaves_the_default_volume_and_one_line(self):
         refused = browser_site.chromium()
         try:
