@@ -107,13 +107,12 @@ int Mix_PlayMusic(Mix_Music *music, int)
     return 0;
 }
 
+// Called every pass: the audio element hears only of a change.
 int Mix_VolumeMusic(int volume)
 {
     const int previous = music_volume;
-    if (volume >= 0) {
-        music_volume = volume > 128 ? 128 : volume;
-        if (track_loaded) set_track_volume(music_volume / 128.0);
-    }
+    if (volume >= 0) music_volume = volume > 128 ? 128 : volume;
+    if (music_volume != previous && track_loaded) set_track_volume(music_volume / 128.0);
     return previous;
 }
 

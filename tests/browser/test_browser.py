@@ -234,6 +234,9 @@ class LivePlay(unittest.TestCase):
         self.hold("=", 1.0)
         raised = self.state()["volume"]
         self.assertGreater(raised, volume + 10)
+        # The music itself follows: the mixer's 0..128 as the element's 0..1.
+        heard = driver.execute_script("return Module.quillMusic.audio.volume")
+        self.assertAlmostEqual(heard, raised * 128 / 100 / 128, delta=1.5 / 128)
         time.sleep(1.5)  # stored soon after the key is let go
         driver.refresh()
         browser_site.wait_for(driver, "window.quillomereFirstFrameMs")
