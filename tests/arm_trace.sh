@@ -10,8 +10,8 @@
 # BUILD_DIR is the desktop build. The ARM build is build-armel (or
 # $QUILLOMERE_ARMEL_BUILD), made by tools/cross_armel.sh; where it or qemu-arm
 # is missing, or QUILLOMERE_SKIP_ARM is set, the test says SKIPPED and
-# passes. It installs nothing, but it brings the ARM programs up to date with
-# the code first.
+# passes (with QUILLOMERE_NO_SKIPS=1, as in CI, it fails). It installs
+# nothing, but it brings the ARM programs up to date with the code first.
 #
 # The core is qemu's arm926 (ARMv5TE, the oldest Debian's armel builds for),
 # or $QUILLOMERE_ARM_CPU. qemu's default is its newest core, which runs
@@ -23,6 +23,8 @@ repo=$(pwd)
 armel=${QUILLOMERE_ARMEL_BUILD:-$repo/build-armel}
 skip() {
     echo "SKIPPED: $*"
+    # CI builds for ARM first; there a skipped comparison is a failure.
+    [ "${QUILLOMERE_NO_SKIPS:-}" = 1 ] && exit 1
     exit 0
 }
 setup="tools/cross_armel.sh installs and builds it"

@@ -51,15 +51,8 @@ started=$(date +%s)
 step() { echo "cross_armel: $* ($(($(date +%s) - started)) s)"; }
 
 # 1. Host tools.
-missing=()
-for p in g++-arm-linux-gnueabi qemu-user debootstrap cmake pkg-config; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    step "installing ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash "$repo/tools/need_packages.sh" "the ARM cross build (cross compiler, qemu, debootstrap)" \
+    g++-arm-linux-gnueabi qemu-user debootstrap cmake pkg-config
 
 # 2. The armel tree. The stamp names the package list, so a changed list
 # builds a fresh tree.
