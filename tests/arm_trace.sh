@@ -38,7 +38,8 @@ sysroot=$(sed -n 's/^QUILLOMERE_SYSROOT:PATH=//p' "$armel/CMakeCache.txt")
 [ -n "$sysroot" ] && [ ! -d "$sysroot" ] && skip "the ARM libraries in $sysroot are gone ($setup)"
 prefix=${sysroot:-/usr/arm-linux-gnueabi}
 cpu=${QUILLOMERE_ARM_CPU:-arm926}
-arm() { qemu-arm -cpu "$cpu" -L "$prefix" "$@"; }
+root=$prefix
+arm() { qemu-arm -cpu "$cpu" -L "$root" "$@"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,6 +55,12 @@ if ! (flock 9 && cmake --build "$armel" --target quillomere quillomere-replay -j
     tail -30 "$work/build.log"
     echo "FAIL: the ARM game and replay runner do not build"
     exit 1
+fi
+# Static programs (the console package's) run on an empty root, as the
+# package promises a device: nothing from the tree may be needed.
+if ! arm-linux-gnueabi-readelf -l "$armel/quillomere" | grep -q INTERP; then
+    root=$work/empty-root
+    mkdir -p "$root"
 fi
 
 # The committed playthroughs, and a few of our own that reach every part of
@@ -148,7 +155,7 @@ start_game() {
     mkdir -p "$dir"
     ln -s "$repo/Media" "$dir/Media"
     (cd "$dir" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        exec qemu-arm -cpu "$cpu" -L "$prefix" "$armel/quillomere" > out.log 2>&1) &
+        exec qemu-arm -cpu "$cpu" -L "$root" "$armel/quillomere" > out.log 2>&1) &
     pid=$!
     until ls -l "/proc/$pid/fd" 2> /dev/null | grep -q 'Ethereal Winds.ogg'; do
         if ! kill -0 "$pid" 2> /dev/null || [ "$waited" -ge 600 ]; then break; fi
@@ -178,7 +185,7 @@ done
 wait
 
 if [ "$(cat "$work/game/result" 2> /dev/null)" = ok ]; then
-    echo "  the game starts, plays and ends on $cpu"
+    echo "  the game starts, plays and ends on $cpu$([ "$root" = "$prefix" ] || echo ", on an empty root")"
 else
     fail "$(cat "$work/game/result" 2> /dev/null || echo "the game check left no result")"
 fi
