@@ -2,7 +2,8 @@
 # g++-arm-linux-gnueabi. tools/cross_armel.sh sets this up and uses it:
 #
 #   cmake -S . -B build-armel -DCMAKE_TOOLCHAIN_FILE=cmake/armel.cmake \
-#         -DQUILLOMERE_SYSROOT=$PWD/build-armel/sysroot -DQUILLOMERE_HANDHELD=ON
+#         -DQUILLOMERE_SYSROOT=$PWD/build-armel/sysroot -DQUILLOMERE_PLATFORM=handheld \
+#         -DQUILLOMERE_STATIC_SDL=ON
 #
 # QUILLOMERE_SYSROOT is a folder holding the armel libraries and headers (the
 # SDL packages unpacked into a Debian tree). Left empty, the :armel packages
@@ -47,9 +48,10 @@ else()
   set(armel_prefix "")
   unset(ENV{PKG_CONFIG_SYSROOT_DIR})
 endif()
-# Only the armel .pc files, never the desktop's.
+# Only the armel .pc files, never the desktop's; a maker's tree without
+# Debian's multiarch folders keeps them in usr/lib/pkgconfig.
 set(ENV{PKG_CONFIG_LIBDIR}
-  "${armel_prefix}/usr/lib/${armel_triplet}/pkgconfig:${armel_prefix}/usr/share/pkgconfig")
+  "${armel_prefix}/usr/lib/${armel_triplet}/pkgconfig:${armel_prefix}/usr/lib/pkgconfig:${armel_prefix}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
