@@ -6,7 +6,8 @@
 #
 # 1. Host tools from apt-get (through sudo when not root): the cross compiler
 #    g++-arm-linux-gnueabi, qemu-user (runs the ARM programs on this machine),
-#    debootstrap, cmake, pkg-config, make and dpkg-dev (unpacks sources).
+#    debootstrap, cmake, pkg-config, make, dpkg-dev (unpacks sources), and
+#    zip and unzip for the console package and its check.
 # 2. Debian's armel packages of SDL_image and of the image and sound codecs,
 #    with the C and C++ libraries they were built against, unpacked into
 #    BUILD_DIR/sysroot (about 500 MB; the downloads stay in BUILD_DIR/debs).
@@ -60,7 +61,7 @@ step() { echo "cross_armel: $* ($(($(date +%s) - started)) s)"; }
 
 # 1. Host tools.
 bash "$repo/tools/need_packages.sh" "the ARM cross build (cross compiler, qemu, debootstrap)" \
-    g++-arm-linux-gnueabi qemu-user debootstrap cmake pkg-config make dpkg-dev
+    g++-arm-linux-gnueabi qemu-user debootstrap cmake pkg-config make dpkg-dev zip unzip
 
 # 2. The armel tree. The stamp names the package lists, so a changed list
 # builds a fresh tree.

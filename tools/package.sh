@@ -29,12 +29,7 @@ if ! grep -q '^QUILLOMERE_PLATFORM:STRING=handheld' "$build/CMakeCache.txt"; the
 fi
 cmake --build "$build" --target quillomere -j"$(nproc)" > /dev/null
 
-if ! command -v zip > /dev/null; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq zip
-fi
+bash "$repo/tools/need_packages.sh" "the console package (zip)" zip
 
 out=$build/package
 dir=$out/quillomere

@@ -1,0 +1,71 @@
+#!/bin/bash
+# The console package as it reaches an SD card: tools/package.sh run on the
+# ARM build, its zip unpacked, and in it the launcher, the game (one static
+# ARMv5TE soft-float program, as tests/arm_trace.sh runs it), every data file,
+# and a NEEDS.txt that says what the game is.
+#
+#   bash tests/console_package.sh BUILD_DIR          (from the repo root)
+#
+# Like tests/arm_trace.sh it needs the ARM build (build-armel, or
+# $QUILLOMERE_ARMEL_BUILD) that tools/cross_armel.sh makes, and says SKIPPED
+# and passes without it (fails under QUILLOMERE_NO_SKIPS=1, as in CI).
+set -u
+repo=$(pwd)
+armel=${QUILLOMERE_ARMEL_BUILD:-$repo/build-armel}
+skip() {
+    echo "SKIPPED: $*"
+    [ "${QUILLOMERE_NO_SKIPS:-}" = 1 ] && exit 1
+    exit 0
+}
+setup="tools/cross_armel.sh installs and builds it"
+[ -z "${QUILLOMERE_SKIP_ARM:-}" ] || skip "QUILLOMERE_SKIP_ARM is set"
+command -v arm-linux-gnueabi-readelf > /dev/null || skip "no ARM binutils ($setup)"
+command -v unzip > /dev/null || skip "no unzip ($setup)"
+[ -f "$armel/CMakeCache.txt" ] || skip "no ARM build in $armel ($setup)"
+grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$repo" "$armel/CMakeCache.txt" ||
+    skip "$armel is the ARM build of another checkout ($setup)"
+grep -q '^QUILLOMERE_STATIC_SDL:BOOL=ON' "$armel/CMakeCache.txt" ||
+    skip "$armel is not the package's static build ($setup)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# tests/arm_trace.sh builds in the same folder: one at a time.
+if ! (flock 9 && bash tools/package.sh "$armel") 9> "$armel/.arm_trace.lock" > "$work/package.log" 2>&1; then
+    tail -20 "$work/package.log"
+    echo "FAIL: tools/package.sh"
+    exit 1
+fi
+unzip -q "$armel/package/quillomere.zip" -d "$work/card" || fail "the zip does not unpack"
+card=$work/card/quillomere
+
+for file in quillomere quillomere.gpe; do
+    [ -x "$card/$file" ] || fail "$file is not executable on the card"
+done
+for file in fontimage.png "Ethereal Winds.ogg" $(seq -f 'level%g.bmp' 1 13); do
+    cmp -s "$card/Media/$file" "$repo/Media/$file" || fail "Media/$file is missing or differs on the card"
+done
+sh -n "$card/quillomere.gpe" || fail "the launcher is not a valid shell script"
+grep -q '^cd "$(dirname "$0")"' "$card/quillomere.gpe" || fail "the launcher does not change to its folder"
+
+# The game on the card: the ARM build's, stripped, static, for ARMv5TE and
+# soft float; NEEDS.txt says the same.
+elf=$(arm-linux-gnueabi-readelf -h -l -A -S "$card/quillomere" 2>&1)
+[[ $elf == *"Tag_CPU_arch: v5TE"* ]] || fail "the game is not for ARMv5TE"
+[[ $elf == *"soft-float ABI"* ]] || fail "the game is not soft-float"
+[[ $elf == *"INTERP"* ]] && fail "the game is not static: it asks for a program loader"
+[[ $elf == *".debug_info"* ]] && fail "the game on the card is not stripped"
+needs=$(cat "$card/NEEDS.txt" 2> /dev/null)
+for line in "CPU: *ARM, v5TE or later, soft-float" "Kernel: *Linux [0-9.]* or later" \
+    "C library: *none" "Shared libraries: *none"; do
+    grep -q "^$line" <<< "$needs" || fail "NEEDS.txt lacks '$line'"
+done
+
+[ "$failures" -eq 0 ] && echo "console_package: the game $(($(stat -c %s "$card/quillomere") / 1024)) KiB," \
+    "zip $(($(stat -c %s "$armel/package/quillomere.zip") / 1024)) KiB"
+[ "$failures" -eq 0 ]
