@@ -35,9 +35,13 @@ class Site:
         for name in os.listdir(SITE):
             os.symlink(os.path.join(SITE, name), os.path.join(self.dir.name, name))
         os.symlink(REPLAYS, os.path.join(self.dir.name, "replays"))
-        for name, text in (extra_files or {}).items():
-            with open(os.path.join(self.dir.name, name), "w") as f:
-                f.write(text)
+        # Files added or put in place of the site's own (text or bytes).
+        for name, content in (extra_files or {}).items():
+            path = os.path.join(self.dir.name, name)
+            if os.path.lexists(path):
+                os.remove(path)
+            with open(path, "wb" if isinstance(content, bytes) else "w") as f:
+                f.write(content)
         handler = functools.partial(_QuietHandler, directory=self.dir.name)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]

@@ -11,8 +11,11 @@ a volume that is not kept, a refused store that stops the game.
 """
 import base64
 import os
+import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import urllib.parse
@@ -99,7 +102,8 @@ def png_pixels(data_url):
 
 def bmp_pixels(path):
     """RGB rows of an uncompressed 24- or 32-bit BMP (what SDL_SaveBMP writes)."""
-    data = open(path, "rb").read()
+    with open(path, "rb") as f:
+        data = f.read()
     offset = int.from_bytes(data[10:14], "little")
     width = int.from_bytes(data[18:22], "little", signed=True)
     height = int.from_bytes(data[22:26], "little", signed=True)
@@ -185,6 +189,56 @@ class Replays(unittest.TestCase):
                 self.assertTrue({(255, 255, 255), (0, 0, 0)} <= colours, colours)
                 wrong = sum(a != b for er, sr in zip(expected, shot) for a, b in zip(er, sr))
                 self.assertEqual(wrong, 0, "%d pixels differ on screen %d" % (wrong, screen))
+
+
+class BadData(unittest.TestCase):
+    def test_missing_and_corrupt_packed_files_as_on_the_desktop(self):
+        # Emptied in place (the package keeps its layout): a screen, the font
+        # and the music; and a screen the package no longer names.
+        emptied = ["Media/level3.bmp", "Media/fontimage.png", "Media/Ethereal Winds.ogg"]
+        gone = "Media/level2.bmp"
+        with open(os.path.join(browser_site.SITE, "quillomere.js")) as f:
+            module = f.read()
+        with open(os.path.join(browser_site.SITE, "quillomere.data"), "rb") as f:
+            package = bytearray(f.read())
+        for name in emptied:
+            found = re.search(r'"filename":"/game/%s","start":(\d+),"end":(\d+)' % re.escape(name),
+                              module)
+            self.assertIsNotNone(found, name)
+            start, end = int(found.group(1)), int(found.group(2))
+            package[start:end] = bytes(end - start)
+        module = module.replace('"/game/%s"' % gone, '"/game/%s"' % gone.replace(".bmp", ".gon"))
+
+        with tempfile.TemporaryDirectory() as work:
+            shutil.copytree(os.path.join(browser_site.ROOT, "Media"), os.path.join(work, "Media"))
+            for name in emptied:
+                with open(os.path.join(work, name), "r+b") as f:
+                    size = f.seek(0, 2)
+                    f.seek(0)
+                    f.write(bytes(size))
+            os.remove(os.path.join(work, gone))
+            env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+            done = subprocess.run([RUNNER, os.path.join(browser_site.REPLAYS, "forward.txt"),
+                                   "--trace", "-"], cwd=work, env=env, capture_output=True,
+                                  text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        # The screens are named only if the body gets there without their walls.
+        named = sorted(re.findall(r"cannot load (\S.*?): ", done.stderr))
+        self.assertTrue({"Media/fontimage.png", "Media/Ethereal Winds.ogg", gone} <= set(named),
+                        done.stderr)
+
+        bad = browser_site.Site({"quillomere.js": module, "quillomere.data": bytes(package)})
+        damaged = browser_site.chromium()
+        try:
+            got = browser_site.replay_in_browser(damaged, bad, "replay=replays/forward.txt")
+            lines = [e["message"] for e in damaged.get_log("browser")
+                     if "cannot load" in e["message"]]
+        finally:
+            browser_site.quit_chromium(damaged)
+            bad.close()
+        self.assertEqual(got.get("trace"), done.stdout)
+        # One console line for each file, naming it.
+        self.assertEqual(sorted(re.findall(r"cannot load (\S.*?): ", "\n".join(lines))), named)
 
 
 class LivePlay(unittest.TestCase):
