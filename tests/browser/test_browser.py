@@ -164,7 +164,7 @@ class Replays(unittest.TestCase):
                 self.assertEqual(got.get("error"), err.splitlines()[0])
                 self.assertNotIn("trace", got)
 
-    def test_shots_of_screens_1_4_and_13_match_the_desktops(self):
+    def test_shots_of_screens_1_4_and_13_and_the_edge_match_the_desktops(self):
         code, trace, err = desktop(["replays/forward.txt", "--trace", "-"])
         self.assertEqual(code, 0, err)
         rows = [line.split(",") for line in trace.splitlines()[1:]]
@@ -173,22 +173,26 @@ class Replays(unittest.TestCase):
             on_screen = [int(r[0]) for r in rows if int(r[1]) == screen]
             self.assertTrue(on_screen, "the replay never reaches screen %d" % screen)
             times[screen] = on_screen[len(on_screen) // 2]
+        # And the body near a side, on its way to the next screen.
+        at_edge = [int(r[0]) for r in rows if float(r[2]) > 300 or float(r[2]) < 20]
+        self.assertTrue(at_edge, "the body never reaches a side")
+        times["edge"] = at_edge[0]
         args = ["replays/forward.txt"]
         for screen, ms in times.items():
-            args += ["--shot", "%d:shot%d.bmp" % (ms, screen)]
+            args += ["--shot", "%d:shot%s.bmp" % (ms, screen)]
         self.assertEqual(desktop(args)[0], 0)
         got = browser("replay=replays/forward.txt&" +
                       "&".join("shot=%d" % ms for ms in times.values()))
         for screen, ms in times.items():
             with self.subTest(screen=screen, ms=ms):
-                expected = bmp_pixels(os.path.join(site.dir.name, "shot%d.bmp" % screen))
+                expected = bmp_pixels(os.path.join(site.dir.name, "shot%s.bmp" % screen))
                 shot = png_pixels(got["shots"][str(ms)])
                 self.assertEqual((len(shot), len(shot[0])), (240, 320))
                 colours = {p for row in expected for p in row}
                 # White, black, and the body's grey as 565 shows it.
                 self.assertTrue({(255, 255, 255), (0, 0, 0)} <= colours, colours)
                 wrong = sum(a != b for er, sr in zip(expected, shot) for a, b in zip(er, sr))
-                self.assertEqual(wrong, 0, "%d pixels differ on screen %d" % (wrong, screen))
+                self.assertEqual(wrong, 0, "%d pixels differ on screen %s" % (wrong, screen))
 
 
 class BadData(unittest.TestCase):
