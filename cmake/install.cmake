@@ -18,6 +18,13 @@ set(QUILLOMERE_URL "https://www.quillomere.net/" CACHE STRING
 set(QUILLOMERE_SCREENSHOT_URL "${QUILLOMERE_URL}screens/" CACHE STRING
     "Where the README's screenshots are published for software centres")
 
+# The game looks for its data this far from its own folder when it is not
+# started beside Media/.
+file(RELATIVE_PATH data_from_bin "${CMAKE_INSTALL_PREFIX}/${QUILLOMERE_INSTALL_BINDIR}"
+  "${CMAKE_INSTALL_PREFIX}/${QUILLOMERE_INSTALL_DATADIR}")
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/files/places.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS QUILLOMERE_DATA_FROM_BIN="${data_from_bin}")
+
 set(QUILLOMERE_APP_ID "net.quillomere.Quillomere")
 set(QUILLOMERE_MAINTAINER "The Quillomere developers <developers@quillomere.net>")
 # The date of this version's release, for the metainfo and the changelog.

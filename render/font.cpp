@@ -1,6 +1,7 @@
 #include "render/font.h"
 
 #include "render/surface.h"
+#include "files/places.h"
 #include "files/warn.h"
 
 #include <SDL_image.h>
@@ -10,15 +11,14 @@
 
 namespace quill {
 
-static const char font_path[] = "Media/fontimage.png";
-
 SDL_Surface *font_image = nullptr;
 SDL_Rect glyphs[glyph_count];
 
 void load_font()
 {
-    font_image = load_image_keyed(font_path);
-    if (!font_image) warn_file(font_path, IMG_GetError());
+    const std::string font_path = media_path("fontimage.png");
+    font_image = load_image_keyed(font_path.c_str());
+    if (!font_image) warn_file(font_path.c_str(), IMG_GetError());
 
     // The table is filled even without a sheet: the blits then have no
     // source and draw nothing, and the game goes on without text.

@@ -1,6 +1,8 @@
 // Quillomere: roll a polygon through thirteen screens and read its story.
+#include "files/places.h"
 #include "shell/frame_loop.h"
 #include "shell/platform.h"
+#include "shell/volume.h"
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,7 @@ int main(int argc, char **argv)
         }
     }
 
+    settings_path = locate_files();
     if (!start_up()) return 1;
     while (!shutdown) {
         run_pass();

@@ -1,13 +1,18 @@
 #include "shell/volume.h"
 
+#include "files/places.h"
 #include "shell/keys.h"
 #include "files/warn.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quill {
@@ -15,8 +20,7 @@ namespace quill {
 float volume = 30.0f;
 Mix_Music *music = nullptr;
 
-const char settings_path[] = "volume.setting";
-const char music_path[] = "Media/Ethereal Winds.ogg";
+std::string settings_path = "volume.setting";
 
 bool read_volume(std::istream &in, float *out)
 {
@@ -37,9 +41,10 @@ void load_settings()
 
 void start_music()
 {
-    music = Mix_LoadMUS(music_path);
+    const std::string music_path = media_path("Ethereal Winds.ogg");
+    music = Mix_LoadMUS(music_path.c_str());
     if (!music) {
-        warn_file(music_path, Mix_GetError());
+        warn_file(music_path.c_str(), Mix_GetError());
         return;
     }
     Mix_PlayMusic(music, -1);
@@ -70,15 +75,55 @@ void update_volume(float factor)
 }
 
 // Writes all of text to a new file at path and makes it reach the disk before
-// the caller renames it into place.
+// the caller renames it into place. errno tells why when it fails.
 static bool write_durably(const std::string &path, const std::string &text)
 {
     std::FILE *file = std::fopen(path.c_str(), "w");
     if (!file) return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
                          std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    const int why = errno;
     const bool closed = std::fclose(file) == 0;
+    if (!written) errno = why;
     return written && closed;
+}
+
+// The folder part of path, "." when it has none.
+static std::string folder_of(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes every missing folder of path (mkdir -p); a settings folder is the
+// player's own, so a new one is private to them.
+static bool make_folders(const std::string &path)
+{
+    for (std::size_t at = 1; at <= path.size(); at++) {
+        if (at < path.size() && path[at] != '/') continue;
+        const std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// Makes a rename inside folder reach the disk.
+static bool sync_folder(const std::string &folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    const int why = errno;
+    close(fd);
+    errno = why;
+    return synced;
 }
 
 bool save_settings()
@@ -89,12 +134,21 @@ bool save_settings()
 
     // Written beside the old file and renamed over it only once it is safely
     // on the disk: a full disk or a power cut leaves the previous value.
-    const std::string temporary = std::string(settings_path) + ".tmp";
-    if (!write_durably(temporary, text.str()) ||
-        std::rename(temporary.c_str(), settings_path) != 0) {
+    const std::string folder = folder_of(settings_path);
+    const std::string temporary = settings_path + ".tmp";
+    if (!make_folders(folder) || !write_durably(temporary, text.str()) ||
+        std::rename(temporary.c_str(), settings_path.c_str()) != 0) {
+        const int why = errno;
         std::remove(temporary.c_str());
+        std::fprintf(stderr, "quillomere: cannot save %s: %s\n", settings_path.c_str(),
+                     std::strerror(why));
         return false;
     }
+    // The new value is in place; a folder that cannot be synced only means
+    // a power cut now could bring back the old one.
+    if (!sync_folder(folder))
+        std::fprintf(stderr, "quillomere: cannot sync the folder of %s: %s\n",
+                     settings_path.c_str(), std::strerror(errno));
     return true;
 }
 

@@ -3,14 +3,16 @@
 
 #include <SDL_mixer.h>
 #include <istream>
+#include <string>
 
 namespace quill {
 
 extern float volume;     // percent; 30 until the file is read
 extern Mix_Music *music; // kept for the whole run
 
-extern const char settings_path[]; // "volume.setting", in the working directory
-extern const char music_path[];    // "Media/Ethereal Winds.ogg"
+// "volume.setting" in the working directory unless locate_files chose
+// another place; the music is media_path("Ethereal Winds.ogg").
+extern std::string settings_path;
 
 // Opens the audio device and reads the stored volume (kept as read, even
 // outside 0..100, until a volume button is pressed).
@@ -25,7 +27,10 @@ void update_volume(float factor);
 // kept inside 0..128 so no stored value can overflow the conversion.
 int mixer_volume(float volume);
 // Writes the volume through a temporary file renamed over the old one, so a
-// failed write never loses the stored value. False when nothing was stored.
+// failed write never loses the stored value, then syncs the folder so the
+// rename itself survives a power cut. Creates the settings folder when it is
+// missing. A save that cannot be made prints one line naming the file and the
+// reason, and returns false.
 bool save_settings();
 
 } // namespace quill

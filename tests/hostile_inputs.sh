@@ -33,8 +33,9 @@ run() {
     local status=$?
     [ $status -eq 0 ] || { fail "exit status $status"; tail -5 err.txt; }
     # libpng names what it found wrong in a broken sheet on its own line.
-    if grep -v -e '^quillomere: cannot load ' -e '^libpng ' err.txt | grep -q .; then
-        fail "unexpected output: $(grep -v '^quillomere: cannot load ' err.txt | head -3)"
+    if grep -v -e '^quillomere: cannot load ' -e '^quillomere: cannot save ' -e '^libpng ' err.txt |
+        grep -q .; then
+        fail "unexpected output: $(grep -v -e '^quillomere: cannot load ' -e '^quillomere: cannot save ' err.txt | head -3)"
     fi
 }
 expect_warning() {
@@ -142,6 +143,9 @@ fresh "volume.setting is a directory"
 mkdir volume.setting
 run walk.txt
 [ -d volume.setting ] || fail "the directory was replaced"
+# A save that cannot be made says so once, naming the file and the reason.
+[ "$(grep -c '^quillomere: cannot save volume.setting: Is a directory$' err.txt)" -eq 1 ] ||
+    fail "no single line naming the unsaved file: $(cat err.txt)"
 
 fresh "volume.setting is read-only"
 printf '42\n\n' > volume.setting

@@ -2,14 +2,26 @@
 # The .deb as a player gets it: tools/build.sh package makes and lints it (no
 # lintian error or warning, the menu entry and metainfo valid), then it is
 # installed into a throwaway root with dpkg, checked, removed and purged, and
-# the root must be as it was before, dpkg's own records aside.
+# the root must be as it was before, dpkg's own records aside. While it is
+# installed, the installed game is played under Xvfb as a player would: from
+# an unrelated folder, with HOME in the test's folder; it must show the first
+# screen with its story, keep the changed volume in ~/.config/quillomere/ and
+# write nothing where it was started.
 #
-#   bash tests/package.sh BUILD_DIR   (from the repo root; BUILD_DIR unused:
-#                                      the package has its own build-deb/)
+#   bash tests/package.sh BUILD_DIR   (from the repo root; the package has its
+#                                      own build-deb/, BUILD_DIR gives the
+#                                      replay runner for the reference picture)
 set -u
 repo=$(pwd)
+build=$(cd "${1:-build}" && pwd)
 work=$(mktemp -d)
-cleanup() { rm -rf "$work"; }
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+    rm -rf "$work"
+}
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -69,6 +81,52 @@ for icon in "$root"/usr/share/icons/hicolor/*/apps/quillomere.png; do
         awk '{ print $1*16777216 + $2*65536 + $3*256 + $4 "x" $5*16777216 + $6*65536 + $7*256 + $8 }')
     [ "$size" = "$folder" ] || fail "icon in $folder is $size"
 done
+
+# The installed game, played. Its first screen as the replay runner draws it
+# is the reference for the text rows (credit, exit hint, story).
+play_installed() {
+    local home=$work/home elsewhere=$work/elsewhere window stored
+    mkdir -p "$home" "$elsewhere"
+    (cd "$work" && ln -s "$repo/Media" Media && : > idle.txt &&
+        "$build/quillomere-replay" idle.txt --until-ms 100 --shot 50:reference.bmp > /dev/null 2>&1 &&
+        rm Media) || { fail "no reference picture from $build/quillomere-replay"; return; }
+    exec 3> "$work/display.txt"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
+    xvfb_pid=$!
+    exec 3>&-
+    for _ in $(seq 50); do [ -s "$work/display.txt" ] && break; sleep 0.1; done
+    (cd "$elsewhere" && exec env -u SDL_VIDEODRIVER -u XDG_CONFIG_HOME HOME="$home" \
+        SDL_AUDIODRIVER=dummy DISPLAY=":$(cat "$work/display.txt")" \
+        "$root/usr/games/quillomere" 2> "$work/game.err") &
+    game_pid=$!
+    export DISPLAY=":$(cat "$work/display.txt")"
+    window=$(timeout 10 xdotool search --sync --name '^Quillomere$' | head -1)
+    [ -n "$window" ] || { fail "the installed game opened no window: $(cat "$work/game.err")"; return; }
+    xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
+    sleep 1
+    import -window "$window" "$work/first.png"
+    # Whole pixels three times larger: every third pixel is the game's own.
+    convert "$work/first.png" -sample 320x240 "$work/first_small.png"
+    differ=$(compare -metric AE -fuzz 10% "$work/first_small.png[320x100+0+0]" \
+        "$work/reference.bmp[320x100+0+0]" null: 2>&1)
+    [ "${differ%% *}" = 0 ] || fail "the text rows differ from the replay's first screen in $differ pixels"
+    xdotool keydown equal; sleep 1; xdotool keyup equal
+    xdotool key Escape
+    for _ in $(seq 50); do kill -0 "$game_pid" 2> /dev/null || break; sleep 0.1; done
+    if kill -0 "$game_pid" 2> /dev/null; then fail "Escape did not end the installed game"; fi
+    wait "$game_pid"
+    game_pid=""
+    kill "$xvfb_pid" 2> /dev/null
+    wait "$xvfb_pid" 2> /dev/null
+    xvfb_pid=""
+    stored=$(cat "$home/.config/quillomere/volume.setting" 2> /dev/null)
+    # About one second of '=' at 30 percent per second from 30.
+    awk "BEGIN { exit !($stored > 45 && $stored < 75) }" 2> /dev/null ||
+        fail "~/.config/quillomere/volume.setting holds '$stored'"
+    [ -z "$(ls -A "$elsewhere")" ] || fail "the game wrote where it was started: $(ls -A "$elsewhere")"
+    [ ! -s "$work/game.err" ] || fail "the installed game complained: $(head -3 "$work/game.err")"
+}
+play_installed
 
 dpkg_root -r quillomere > "$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r"; }
 [ ! -e "$root/usr/games/quillomere" ] || fail "the game is left after removal"

@@ -172,7 +172,11 @@ TEST(SettingsFile, AFailedSaveKeepsTheStoredValue)
     // The settings path is a directory: nothing can be stored, nothing is lost.
     ASSERT_EQ(mkdir("volume.setting", 0755), 0);
     volume = 55.0f;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(save_settings());
+    // One line that names the file and says why.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "quillomere: cannot save volume.setting: Is a directory\n");
     struct stat info;
     ASSERT_EQ(stat("volume.setting", &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -189,6 +193,26 @@ TEST(SettingsFile, AnUnwritableTemporaryKeepsTheOldFile)
     volume = 55.0f;
     EXPECT_FALSE(save_settings());
     EXPECT_EQ(read_file("volume.setting"), "42\n\n");
+}
+
+TEST(SettingsFile, AMissingFolderIsMadeAndABlockedOneIsNamed)
+{
+    quill_test::TempDir dir;
+    const std::string saved = settings_path;
+    volume = 64.0f;
+    settings_path = dir.path() + "/config/quillomere/volume.setting";
+    EXPECT_TRUE(save_settings());
+    EXPECT_EQ(read_file(settings_path.c_str()), "64\n\n");
+
+    // A file where the folder should be: nothing stored, one line naming it.
+    write_file("blocked", "a file");
+    settings_path = dir.path() + "/blocked/quillomere/volume.setting";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save_settings());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "quillomere: cannot save " + settings_path + ": Not a directory\n");
+    EXPECT_EQ(read_file("blocked"), "a file");
+    settings_path = saved;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "world/box_table.h"
 
 #include "files/image_file.h"
+#include "files/places.h"
 #include "files/warn.h"
 #include "world/player.h"
 
@@ -221,12 +222,11 @@ void load_boxes(SDL_Surface *image)
 
 void load_level()
 {
-    char path[64];
-    std::snprintf(path, sizeof path, "%s%i%s", "Media/level", level, ".bmp");
-    SDL_Surface *image = load_image_file(path);
+    const std::string path = media_path("level" + std::to_string(level) + ".bmp");
+    SDL_Surface *image = load_image_file(path.c_str());
     // No bitmap, no boxes: the body falls to the bottom edge.
-    if (!image) warn_file(path, IMG_GetError());
-    replace_table(image, path);
+    if (!image) warn_file(path.c_str(), IMG_GetError());
+    replace_table(image, path.c_str());
     if (image) SDL_FreeSurface(image);
 }
 
