@@ -187,9 +187,9 @@ EMSCRIPTEN_KEEPALIVE void web_replay(const char *args, const char *script,
         finish_replay(("quillomere-replay: " + error).c_str());
         return;
     }
-    std::remove(settings_path);
+    std::remove(settings_path.c_str());
     if (volume_setting) {
-        if (std::FILE *f = std::fopen(settings_path, "w")) {
+        if (std::FILE *f = std::fopen(settings_path.c_str(), "w")) {
             std::fputs(volume_setting, f);
             std::fclose(f);
         }
