@@ -100,12 +100,13 @@ static std::string folder_of(const std::string &path)
 // player's own, so a new one is private to them.
 static bool make_folders(const std::string &path)
 {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
     for (std::size_t at = 1; at <= path.size(); at++) {
         if (at < path.size() && path[at] != '/') continue;
         const std::string part = path.substr(0, at);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
-    struct stat info;
     if (stat(path.c_str(), &info) != 0) return false;
     if (!S_ISDIR(info.st_mode)) {
         errno = ENOTDIR;
