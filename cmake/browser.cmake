@@ -16,14 +16,24 @@ target_link_options(quillomere PRIVATE
   -sEXPORTED_RUNTIME_METHODS=ccall,FS
   -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Media@/game/Media")
-set_property(TARGET quillomere APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/Media)
+# A changed screen or track is packed again.
+file(GLOB MEDIA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Media/*)
+set_property(TARGET quillomere APPEND PROPERTY LINK_DEPENDS ${MEDIA_FILES})
 
-# The static site: the page, the module and its packed data, nothing else.
+# The static site: the page, the module and its packed data, nothing else,
+# copied again whenever one of them changes.
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
-add_custom_command(TARGET quillomere POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy
-    ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/quillomere.css
-    ${CMAKE_SOURCE_DIR}/web/page.js
-    ${CMAKE_BINARY_DIR}/quillomere.js ${CMAKE_BINARY_DIR}/quillomere.wasm
-    ${CMAKE_BINARY_DIR}/quillomere.data ${SITE_DIR})
+set(SITE_OUTPUTS)
+foreach(name index.html quillomere.css page.js)
+  add_custom_command(OUTPUT ${SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${SITE_DIR}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
+  list(APPEND SITE_OUTPUTS ${SITE_DIR}/${name})
+endforeach()
+foreach(name quillomere.js quillomere.wasm quillomere.data)
+  add_custom_command(OUTPUT ${SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/${name} ${SITE_DIR}/${name}
+    DEPENDS quillomere ${CMAKE_BINARY_DIR}/quillomere.js)
+  list(APPEND SITE_OUTPUTS ${SITE_DIR}/${name})
+endforeach()
+add_custom_target(site ALL DEPENDS ${SITE_OUTPUTS})

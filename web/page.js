@@ -82,14 +82,25 @@
     });
   }
 
+  // One write of the file's IndexedDB record, in IDBFS's own form, begun at
+  // once: a page that is closing has no time for a whole sync.
   Module.quillKeepSettings = function () {
     if (!storing) return;
+    var FS = Module.FS, path = "/store/volume.setting";
     try {
-      Module.FS.writeFile("/store/volume.setting", Module.FS.readFile("/game/volume.setting"));
-    } catch (e) { return; }
-    Module.FS.syncfs(false, function (error) {
-      if (error) console.warn("quillomere: the volume could not be stored: " + error);
-    });
+      FS.writeFile(path, FS.readFile("/game/volume.setting"));
+      var stat = FS.stat(path);
+      var db = window.IDBFS.dbs["/store"];
+      var transaction = db.transaction(["FILE_DATA"], "readwrite");
+      var request = transaction.objectStore("FILE_DATA")
+          .put({timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)}, path);
+      request.onerror = function () {
+        console.warn("quillomere: the volume could not be stored: " + request.error);
+      };
+      if (transaction.commit) transaction.commit();
+    } catch (e) {
+      console.warn("quillomere: the volume could not be stored: " + e);
+    }
   };
 
   Module.quillEnded = function () {

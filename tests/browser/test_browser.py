@@ -295,10 +295,24 @@ class LivePlay(unittest.TestCase):
         # The music itself follows: the mixer's 0..128 as the element's 0..1.
         heard = driver.execute_script("return Module.quillMusic.audio.volume")
         self.assertAlmostEqual(heard, raised * 128 / 100 / 128, delta=1.5 / 128)
-        time.sleep(1.5)  # stored soon after the key is let go
+        # Stored soon after the key is let go, while the page stays.
+        time.sleep(1.5)
+        stored = driver.execute_async_script(
+            "const done = arguments[0];"
+            "indexedDB.open('/store').onsuccess = (e) => {"
+            "  const get = e.target.result.transaction('FILE_DATA').objectStore('FILE_DATA')"
+            "    .get('/store/volume.setting');"
+            "  get.onsuccess = () => done(get.result ? new TextDecoder().decode(get.result.contents)"
+            "                                        : null); };")
+        self.assertIsNotNone(stored)
+        self.assertAlmostEqual(float(stored), raised, places=3)
+        # Changed and left at once: kept all the same.
+        self.hold("-", 0.3)
+        lowered = self.state()["volume"]
+        self.assertLess(lowered, raised - 5)
         driver.refresh()
         browser_site.wait_for(driver, "window.quillomereFirstFrameMs")
-        self.assertAlmostEqual(self.state()["volume"], raised, places=3)
+        self.assertAlmostEqual(self.state()["volume"], lowered, places=3)
 
         # Escape ends the game and the page says so.
         driver.find_element("id", "overlay").click()
