@@ -36,6 +36,10 @@ grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$repo" "$armel/CMakeCache.txt" ||
     skip "$armel is the ARM build of another checkout ($setup)"
 sysroot=$(sed -n 's/^QUILLOMERE_SYSROOT:PATH=//p' "$armel/CMakeCache.txt")
 [ -n "$sysroot" ] && [ ! -d "$sysroot" ] && skip "the ARM libraries in $sysroot are gone ($setup)"
+# A tree from before the console's own SDL holds sdl12-compat, which the core
+# refuses; tools/cross_armel.sh replaces it.
+[ -f "$sysroot/.quillomere-sysroot" ] && [ ! -f "$sysroot/.quillomere-console-sdl" ] &&
+    skip "the ARM tree in $sysroot predates the console's SDL (run tools/cross_armel.sh again)"
 prefix=${sysroot:-/usr/arm-linux-gnueabi}
 cpu=${QUILLOMERE_ARM_CPU:-arm926}
 root=$prefix
