@@ -19,39 +19,11 @@
 # and die on the device.
 set -u
 build=$(cd "$1" && pwd)
-repo=$(pwd)
-armel=${QUILLOMERE_ARMEL_BUILD:-$repo/build-armel}
-skip() {
-    echo "SKIPPED: $*"
-    # CI builds for ARM first; there a skipped comparison is a failure.
-    [ "${QUILLOMERE_NO_SKIPS:-}" = 1 ] && exit 1
-    exit 0
-}
-setup="tools/cross_armel.sh installs and builds it"
-[ -z "${QUILLOMERE_SKIP_ARM:-}" ] || skip "QUILLOMERE_SKIP_ARM is set"
-command -v qemu-arm > /dev/null || skip "no qemu-arm ($setup)"
-command -v arm-linux-gnueabi-g++ > /dev/null || skip "no ARM cross compiler ($setup)"
-[ -f "$armel/CMakeCache.txt" ] || skip "no ARM build in $armel ($setup)"
-grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$repo" "$armel/CMakeCache.txt" ||
-    skip "$armel is the ARM build of another checkout ($setup)"
-sysroot=$(sed -n 's/^QUILLOMERE_SYSROOT:PATH=//p' "$armel/CMakeCache.txt")
-[ -n "$sysroot" ] && [ ! -d "$sysroot" ] && skip "the ARM libraries in $sysroot are gone ($setup)"
-# A tree from before the console's own SDL holds sdl12-compat, which the core
-# refuses; tools/cross_armel.sh replaces it.
-[ -f "$sysroot/.quillomere-sysroot" ] && [ ! -f "$sysroot/.quillomere-console-sdl" ] &&
-    skip "the ARM tree in $sysroot predates the console's SDL (run tools/cross_armel.sh again)"
-prefix=${sysroot:-/usr/arm-linux-gnueabi}
+. tests/lib/arm_build.sh
+arm_build_needs qemu-arm arm-linux-gnueabi-g++ arm-linux-gnueabi-readelf
 cpu=${QUILLOMERE_ARM_CPU:-arm926}
 root=$prefix
 arm() { qemu-arm -cpu "$cpu" -L "$root" "$@"; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # Several test runs may share one ARM build: one builds at a time.
 if ! (flock 9 && cmake --build "$armel" --target quillomere quillomere-replay -j2) \

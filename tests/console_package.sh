@@ -10,30 +10,11 @@
 # $QUILLOMERE_ARMEL_BUILD) that tools/cross_armel.sh makes, and says SKIPPED
 # and passes without it (fails under QUILLOMERE_NO_SKIPS=1, as in CI).
 set -u
-repo=$(pwd)
-armel=${QUILLOMERE_ARMEL_BUILD:-$repo/build-armel}
-skip() {
-    echo "SKIPPED: $*"
-    [ "${QUILLOMERE_NO_SKIPS:-}" = 1 ] && exit 1
-    exit 0
-}
-setup="tools/cross_armel.sh installs and builds it"
-[ -z "${QUILLOMERE_SKIP_ARM:-}" ] || skip "QUILLOMERE_SKIP_ARM is set"
-command -v arm-linux-gnueabi-readelf > /dev/null || skip "no ARM binutils ($setup)"
-command -v unzip > /dev/null || skip "no unzip ($setup)"
-[ -f "$armel/CMakeCache.txt" ] || skip "no ARM build in $armel ($setup)"
-grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$repo" "$armel/CMakeCache.txt" ||
-    skip "$armel is the ARM build of another checkout ($setup)"
+. tests/lib/arm_build.sh
+arm_build_needs arm-linux-gnueabi-readelf unzip
 grep -q '^QUILLOMERE_STATIC_SDL:BOOL=ON' "$armel/CMakeCache.txt" ||
-    skip "$armel is not the package's static build ($setup)"
+    skip "$armel is not the package's static build ($arm_setup)"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # tests/arm_trace.sh builds in the same folder: one at a time.
 if ! (flock 9 && bash tools/package.sh "$armel") 9> "$armel/.arm_trace.lock" > "$work/package.log" 2>&1; then
