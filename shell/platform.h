@@ -19,6 +19,20 @@ void set_platform_hints();
 // to reach. Asked before SDL_Init, so the answer comes at once and quietly.
 const char *missing_display();
 
+// How the mixer is opened: samples a second, SDL sample format, channels,
+// and the buffer in samples (sample frames). whole_track: the track is
+// decoded whole at start-up and converted to the mixer's rate in one piece;
+// otherwise it is streamed, which costs no memory but, where the rates
+// differ, has the mixer convert it piece by piece with a seam at every piece.
+struct AudioFormat {
+    int rate;
+    Uint16 format;
+    int channels;
+    int buffer;
+    bool whole_track;
+};
+extern const AudioFormat audio_format;
+
 // The 320x240 16-bit screen: the full-screen mode or a window. Null when no
 // mode could be set.
 SDL_Surface *open_screen();

@@ -1,8 +1,9 @@
 #include "shell/volume.h"
 
 #include "files/places.h"
-#include "shell/keys.h"
 #include "files/warn.h"
+#include "shell/keys.h"
+#include "shell/platform.h"
 
 #include <cerrno>
 #include <cmath>
@@ -19,6 +20,9 @@ namespace quill {
 
 float volume = 30.0f;
 Mix_Music *music = nullptr;
+Mix_Chunk *music_chunk = nullptr;
+// The mixer channel a whole decoded track loops on.
+static constexpr int music_channel = 0;
 
 std::string settings_path = "volume.setting";
 
@@ -34,7 +38,8 @@ bool read_volume(std::istream &in, float *out)
 
 void load_settings()
 {
-    Mix_OpenAudio(22050, AUDIO_U8, 1, 256);
+    Mix_OpenAudio(audio_format.rate, audio_format.format, audio_format.channels,
+                  audio_format.buffer);
     std::ifstream in(settings_path);
     if (in.good()) read_volume(in, &volume);
 }
@@ -42,11 +47,25 @@ void load_settings()
 void start_music()
 {
     const std::string music_path = media_path("Ethereal Winds.ogg");
+    // The stored volume before the first sample: the mixer starts a track at
+    // whatever volume it was last given, full until told otherwise.
+    const int level = mixer_volume(volume);
+    if (audio_format.whole_track) {
+        music_chunk = Mix_LoadWAV(music_path.c_str());
+        if (!music_chunk) {
+            warn_file(music_path.c_str(), Mix_GetError());
+            return;
+        }
+        Mix_Volume(music_channel, level);
+        Mix_PlayChannel(music_channel, music_chunk, -1);
+        return;
+    }
     music = Mix_LoadMUS(music_path.c_str());
     if (!music) {
         warn_file(music_path.c_str(), Mix_GetError());
         return;
     }
+    Mix_VolumeMusic(level);
     Mix_PlayMusic(music, -1);
 }
 
@@ -71,7 +90,9 @@ void update_volume(float factor)
         if (volume < 0.0f) volume = 0.0f;
         if (volume > 100.0f) volume = 100.0f;
     }
-    Mix_VolumeMusic(mixer_volume(volume));
+    const int level = mixer_volume(volume);
+    Mix_VolumeMusic(level);
+    if (music_chunk) Mix_Volume(music_channel, level);
 }
 
 // Writes all of text to a new file at path and makes it reach the disk before

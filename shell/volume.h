@@ -7,19 +7,21 @@
 
 namespace quill {
 
-extern float volume;     // percent; 30 until the file is read
-extern Mix_Music *music; // kept for the whole run
+extern float volume;           // percent; 30 until the file is read
+extern Mix_Music *music;       // kept for the whole run, when streamed
+extern Mix_Chunk *music_chunk; // or the whole track, decoded (audio_format.whole_track)
 
 // "volume.setting" in the working directory unless locate_files chose
 // another place; the music is media_path("Ethereal Winds.ogg").
 extern std::string settings_path;
 
-// Opens the audio device and reads the stored volume (kept as read, even
-// outside 0..100, until a volume button is pressed).
+// Opens the audio device in the target's audio_format and reads the stored volume (kept as read,
+// even outside 0..100, until a volume button is pressed).
 void load_settings();
 // Reads the first number of a settings stream into *out; false (and *out
 // untouched) when the stream does not start with a finite number.
 bool read_volume(std::istream &in, float *out);
+// Loads the track and starts it looping, at the stored volume from its first sample.
 void start_music();
 // Volume buttons at 30 percent per second, then the mixer volume.
 void update_volume(float factor);

@@ -1,5 +1,6 @@
 // The music volume: the buttons, the mixer value and the settings file.
 #include "shell/keys.h"
+#include "shell/platform.h"
 #include "shell/volume.h"
 #include "sdl_fixture.h"
 #include "temp_dir.h"
@@ -92,6 +93,32 @@ TEST_F(VolumeButtons, ClampOnlyWhileAKeyIsDown)
     keys[button_volume_up] = key_pressed;
     update_volume(1.0f);
     EXPECT_EQ(volume, 0.0f); // -4.5 after the step, clamped now that a key is down
+}
+
+// The desktop's sound: CD rate, 16-bit, stereo, a buffer a sound server
+// keeps fed; the mixer must really run in it, not in the console's 8 bits.
+TEST(Mixer, OpensInTheTargetsFormat)
+{
+    // CTest's list of variables for these tests keeps only the first, so the
+    // audio driver is named here: no sound card is needed.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SDL_Init(SDL_INIT_AUDIO);
+    load_settings();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1) << Mix_GetError() << SDL_GetError();
+    EXPECT_EQ(rate, audio_format.rate);
+    EXPECT_EQ(format, audio_format.format);
+    EXPECT_EQ(channels, audio_format.channels);
+#ifndef QUILLOMERE_HANDHELD
+    EXPECT_TRUE(audio_format.rate == 44100 || audio_format.rate == 48000);
+    EXPECT_EQ(audio_format.format, AUDIO_S16SYS);
+    EXPECT_EQ(audio_format.channels, 2);
+    EXPECT_GE(audio_format.buffer, 1024);
+    EXPECT_LE(audio_format.buffer, 2048);
+#endif
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST(SettingsFile, ReadsOnlyAFiniteLeadingNumber)

@@ -36,7 +36,7 @@ game_packages=(g++ make cmake pkg-config "libsdl1.2-compat-dev|libsdl1.2-dev"
     libsdl-image1.2-dev libsdl-mixer1.2-dev)
 # The tests add GoogleTest and Google Benchmark, an X server to play the real
 # window in, key presses, screenshots, and an Ogg decoder for the music checks.
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools sox)
 # The .deb: dependencies read from the binary, lint, a throwaway install.
 package_packages=(dpkg-dev fakeroot lintian desktop-file-utils appstream man-db)
 

@@ -11,6 +11,9 @@ namespace quill {
 
 void set_platform_hints() {}
 
+// The console's own sound: 22050 Hz, unsigned 8-bit, mono, a 256-sample buffer.
+const AudioFormat audio_format = {22050, AUDIO_U8, 1, 256, false};
+
 // The console's framebuffer is always there.
 const char *missing_display() { return nullptr; }
 
