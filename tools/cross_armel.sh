@@ -94,6 +94,7 @@ if [ "$(cat "$stamp" 2>/dev/null)" != "$suite $packages | $from_source" ]; then
         dpkg-deb --fsys-tarfile "$deb" | $sudo tar -x --keep-directory-symlink -C "$sysroot" -f -
     done
     $sudo rm -f "$sysroot"/var/cache/apt/archives/*.deb
+    [ -n "$sources" ] || { echo "cross_armel: the SDL packages ($from_source) did not come along"; exit 1; }
     # Library links that point at /lib/... would lead the linker to this
     # machine's own folders: they point inside the tree instead.
     find "$sysroot" -type l -lname '/*' | while IFS= read -r link; do
