@@ -164,15 +164,19 @@ class Replays(unittest.TestCase):
                 self.assertEqual(got.get("error"), err.splitlines()[0])
                 self.assertNotIn("trace", got)
 
-    def test_shots_of_screens_1_4_and_13_and_the_edge_match_the_desktops(self):
+    def test_shots_of_every_screen_and_a_side_match_the_desktops(self):
         code, trace, err = desktop(["replays/forward.txt", "--trace", "-"])
         self.assertEqual(code, 0, err)
         rows = [line.split(",") for line in trace.splitlines()[1:]]
         times = {}
-        for screen in (1, 4, 13):
+        # Every screen the replay reaches (1, 4 and 13 at least), each body
+        # from the square to the shape of twenty sides.
+        for screen in range(1, 14):
             on_screen = [int(r[0]) for r in rows if int(r[1]) == screen]
-            self.assertTrue(on_screen, "the replay never reaches screen %d" % screen)
-            times[screen] = on_screen[len(on_screen) // 2]
+            if screen in (1, 4, 13):
+                self.assertTrue(on_screen, "the replay never reaches screen %d" % screen)
+            if on_screen:
+                times[screen] = on_screen[len(on_screen) // 2]
         # And the body near a side, on its way to the next screen.
         at_edge = [int(r[0]) for r in rows if float(r[2]) > 300 or float(r[2]) < 20]
         self.assertTrue(at_edge, "the body never reaches a side")
