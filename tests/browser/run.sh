@@ -1,7 +1,8 @@
 #!/bin/bash
 # The browser checks: installs headless Chromium, its WebDriver and Debian's
 # Selenium when missing, then plays build-web/site (tools/build.sh web) in
-# Chromium against the desktop replay runner of BUILD_DIR (default build/).
+# Chromium against the desktop replay runner of BUILD_DIR (default build/),
+# and the browser's own SDL calls against the desktop's SDL.
 #
 #   bash tests/browser/run.sh [BUILD_DIR]     (from the repository root)
 set -euo pipefail

@@ -249,6 +249,37 @@ class BadData(unittest.TestCase):
         self.assertEqual(sorted(re.findall(r"cannot load (\S.*?): ", "\n".join(lines))), named)
 
 
+class SdlCalls(unittest.TestCase):
+    def test_the_browsers_sdl_calls_leave_what_the_desktops_sdl_leaves(self):
+        # tests/browser/sdl_calls.cpp built against the desktop's SDL and
+        # against shell/browser/, then run natively and under node.
+        source = os.path.join(browser_site.ROOT, "tests", "browser", "sdl_calls.cpp")
+        media = os.path.join(browser_site.ROOT, "Media")
+        browser = os.path.join(browser_site.ROOT, "shell", "browser")
+        with tempfile.TemporaryDirectory() as work:
+            flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl", "SDL_image"],
+                                   capture_output=True, text=True, check=True).stdout.split()
+            subprocess.run(["g++", "-std=c++17", source, "-o", os.path.join(work, "native")] +
+                           flags, check=True)
+            env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+            subprocess.run(["em++", "-std=c++17", "-O2", "-I" + browser_site.ROOT, "-isystem",
+                            "/usr/share/emscripten/third_party", source,
+                            os.path.join(browser, "sdl_surface.cpp"),
+                            os.path.join(browser, "sdl_events.cpp"),
+                            os.path.join(browser, "image_load.cpp"), "-sENVIRONMENT=node",
+                            "-sNODERAWFS=1", "-sWASM_ASYNC_COMPILATION=0",
+                            "-sALLOW_MEMORY_GROWTH=1", "-o", os.path.join(work, "web.js")],
+                           env=env, check=True)
+            desktop_out = subprocess.run(
+                [os.path.join(work, "native"), media], capture_output=True, text=True, check=True,
+                env=dict(os.environ, SDL_VIDEODRIVER="dummy")).stdout.splitlines()
+            browser_out = subprocess.run(["node", os.path.join(work, "web.js"), media],
+                                         capture_output=True, text=True, check=True,
+                                         env=env).stdout.splitlines()
+        self.assertGreater(len(desktop_out), 30)
+        self.assertEqual(browser_out, desktop_out)
+
+
 class LivePlay(unittest.TestCase):
     def state(self):
         return driver.execute_script("return window.quillomereState()")
