@@ -61,7 +61,7 @@ step() { echo "cross_armel: $* ($(($(date +%s) - started)) s)"; }
 
 # 1. Host tools.
 bash "$repo/tools/need_packages.sh" "the ARM cross build (cross compiler, qemu, debootstrap)" \
-    g++-arm-linux-gnueabi qemu-user debootstrap cmake pkg-config make dpkg-dev zip unzip
+    g++-arm-linux-gnueabi qemu-user debootstrap cmake pkg-config make dpkg-dev file zip unzip
 
 # 2. The armel tree. The stamp names the package lists, so a changed list
 # builds a fresh tree.
