@@ -74,7 +74,7 @@ void run_pass()
     if (update_player(60.0f / fps, buttons_for_player())) shutdown = 1;
     update_volume(60.0f / fps);
     draw_frame();
-    SDL_Flip(screen);
+    present_screen();
     drain_events();
 }
 

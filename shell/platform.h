@@ -37,6 +37,9 @@ extern const AudioFormat audio_format;
 // mode could be set.
 SDL_Surface *open_screen();
 
+// Shows the frame just drawn into the screen.
+void present_screen();
+
 // Takes this pass's input events off SDL's queue and replaces `events` with
 // the console button changes they make, in order. Events of other kinds stay
 // in the queue for the end of the pass.

@@ -33,10 +33,10 @@ esac
 
 # The compiler, CMake and the SDL 1.2 headers: all the game itself needs.
 game_packages=(g++ make cmake pkg-config "libsdl1.2-compat-dev|libsdl1.2-dev"
-    libsdl-image1.2-dev libsdl-mixer1.2-dev)
+    libsdl-image1.2-dev libsdl-mixer1.2-dev libx11-dev)
 # The tests add GoogleTest and Google Benchmark, an X server to play the real
 # window in, key presses, screenshots, and an Ogg decoder for the music checks.
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools sox)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools sox openbox)
 # The .deb: dependencies read from the binary, lint, a throwaway install.
 package_packages=(dpkg-dev fakeroot lintian desktop-file-utils appstream man-db)
 

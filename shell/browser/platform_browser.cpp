@@ -147,6 +147,8 @@ const char *missing_display() { return nullptr; }
 
 SDL_Surface *open_screen() { return SDL_SetVideoMode(screen_width, screen_height, 16, 0); }
 
+void present_screen() { SDL_Flip(screen); }
+
 // A button goes down with the first key or pad that holds it and up with
 // the last. A key tapped between two passes would go down and up before the
 // buttons are read, and with downs taken before ups the game would never see

@@ -1,7 +1,9 @@
 // The desktop's keyboard and pads, turned into the console's button events:
 // keys by a fixed table, every pad's buttons, d-pad and left stick by its
-// layout; F11 toggles full screen. A button held by several keys and pads
+// layout; F11 or Alt+Enter toggles full screen, and a resized window shows
+// the picture at its new size. A button held by several keys and pads
 // goes up when the last of them lets go.
+#include "shell/desktop/display.h"
 #include "shell/desktop/pads.h"
 
 #include <cstdlib>
@@ -307,9 +309,11 @@ static void translate(const SDL_Event &event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const bool down = event.type == SDL_KEYDOWN;
-        if (down && event.key.keysym.sym == SDLK_F11) {
-            SDL_Surface *surface = SDL_GetVideoSurface();
-            if (surface) SDL_WM_ToggleFullScreen(surface);
+        const SDLKey key = event.key.keysym.sym;
+        // Alt+Enter is the other common binding; Enter alone stays START.
+        const bool alt_enter = key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT);
+        if (key == SDLK_F11 || alt_enter) {
+            if (down) toggle_full_screen();
             return;
         }
         key_changed(event.key.keysym.sym, down);
@@ -351,6 +355,8 @@ void translate_input(ButtonEvents &events)
                                   SDL_JOYHATMOTIONMASK;
     translated = &events;
     SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_VIDEORESIZEMASK) > 0)
+        window_resized(event.resize.w, event.resize.h);
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, input_mask) > 0) translate(event);
     settle_releases();
     translated = nullptr;

@@ -2,6 +2,7 @@
 #include "shell/platform.h"
 
 #include "render/surface.h"
+#include "shell/desktop/display.h"
 #include "shell/pacing.h"
 
 #include <cstdlib>
@@ -12,8 +13,9 @@ namespace quill {
 
 void set_platform_hints()
 {
-    // sdl12-compat: a x3 window, crisp pixels, vsync; overwrite flag 0.
-    setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
+    // sdl12-compat: crisp pixels, vsync; overwrite flag 0. The x3 window is
+    // ours (display.cpp).
+    read_window_factor();
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "1", 0);
     // Pads then arrive in one known layout, whatever their make.
@@ -46,7 +48,7 @@ const char *missing_display()
 SDL_Surface *open_screen()
 {
     SDL_WM_SetCaption("Quillomere", "Quillomere");
-    SDL_Surface *opened = SDL_SetVideoMode(screen_width, screen_height, 16, SDL_SWSURFACE);
+    SDL_Surface *opened = open_desktop_screen();
     // With a display named but out of reach, SDL 2 quietly falls back to a
     // driver that shows nothing, and the game would run unseen until killed.
     // Those drivers are for whoever asks for them.

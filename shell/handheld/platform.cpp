@@ -22,6 +22,8 @@ SDL_Surface *open_screen()
     return SDL_SetVideoMode(screen_width, screen_height, 16, SDL_FULLSCREEN);
 }
 
+void present_screen() { SDL_Flip(screen); }
+
 void translate_input(ButtonEvents &events)
 {
     events.clear();

@@ -1,0 +1,165 @@
+// The desktop's picture: the game draws its 320x240 screen, and each frame is
+// shown in the window or on the full screen as many whole times larger as
+// fit, centred on black. Scaling here rather than in SDL keeps the pixels
+// crisp at every size and makes the picture follow the surface SDL really
+// gave us, whatever the window system did with the request.
+#include "render/surface.h"
+#include "shell/desktop/display.h"
+#include "shell/platform.h"
+
+#ifdef QUILLOMERE_X11
+#include <SDL_syswm.h>
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace quill {
+
+// The surface SDL shows; the game's screen is the same surface when the
+// window is exactly 320x240, else a 320x240 surface of ours in its format.
+static SDL_Surface *shown = nullptr;
+static SDL_Surface *picture = nullptr;
+static int factor = 3;
+static bool full = false;
+static int desktop_w = 0, desktop_h = 0;
+
+int window_factor() { return factor; }
+bool full_screen_on() { return full; }
+
+// The window size a player chose with SDL12COMPAT_WINDOW_SCALING (as
+// sdl12-compat reads it), then SDL itself is told to scale by 1: the game
+// does its own whole-number scaling.
+void read_window_factor()
+{
+    const char *asked = std::getenv("SDL12COMPAT_WINDOW_SCALING");
+    if (asked && *asked) {
+        const int value = std::atoi(asked);
+        factor = value >= 1 && value <= 16 ? value : 3;
+    }
+    setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);
+}
+
+// Sets a mode and points the game's screen at what it draws into. False when
+// SDL refused the mode (the previous one may be gone too).
+static bool set_mode(int w, int h, bool full_screen)
+{
+    const Uint32 flags = SDL_SWSURFACE | (full_screen ? SDL_FULLSCREEN : SDL_RESIZABLE);
+    SDL_Surface *opened = SDL_SetVideoMode(w, h, 16, flags);
+    if (!opened) return false;
+    shown = opened;
+    full = full_screen;
+    if (shown->w == screen_width && shown->h == screen_height) {
+        screen = shown;
+        return true;
+    }
+    if (!picture) {
+        const SDL_PixelFormat *f = shown->format;
+        picture = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, 16, f->Rmask,
+                                       f->Gmask, f->Bmask, 0);
+    }
+    screen = picture;
+    return picture != nullptr;
+}
+
+// A full screen is the size of the screen but, with no window manager to
+// place it, stays where the window was and hangs off the screen's edges: put
+// it in the corner. Under a window manager it is there already.
+static void pin_to_corner()
+{
+#if defined(QUILLOMERE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return;
+    Display *display = info.info.x11.display;
+    const Window window = info.info.x11.wmwindow ? info.info.x11.wmwindow : info.info.x11.window;
+    if (!display || !window) return;
+    if (info.info.x11.lock_func) info.info.x11.lock_func();
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child;
+    if (XGetWindowAttributes(display, window, &attributes) &&
+        XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child) &&
+        (x != 0 || y != 0)) {
+        XMoveWindow(display, window, 0, 0);
+        XSync(display, False);
+    }
+    if (info.info.x11.unlock_func) info.info.x11.unlock_func();
+#endif
+}
+
+static bool open_window() { return set_mode(screen_width * factor, screen_height * factor, false); }
+
+SDL_Surface *open_desktop_screen()
+{
+    // A new run: what an earlier one had went with its SDL_Quit.
+    shown = nullptr;
+    picture = nullptr;
+    full = false;
+    // The desktop's size, asked before any mode replaces it.
+    if (const SDL_VideoInfo *info = SDL_GetVideoInfo()) {
+        desktop_w = info->current_w;
+        desktop_h = info->current_h;
+    }
+    if (!open_window()) return nullptr;
+    return screen;
+}
+
+void toggle_full_screen()
+{
+    if (!shown) return;
+    if (!full && desktop_w >= screen_width && desktop_h >= screen_height &&
+        set_mode(desktop_w, desktop_h, true)) {
+        pin_to_corner();
+        return;
+    }
+    // Back to the window, or never away from it.
+    if (!open_window()) screen = nullptr;
+}
+
+void window_resized(int w, int h)
+{
+    if (full || !shown || (w == shown->w && h == shown->h) || w <= 0 || h <= 0) return;
+    if (!set_mode(w, h, false)) open_window();
+}
+
+// Copies the 320x240 picture k times larger to (x, y) of the shown surface.
+static void scale_into(int k, int x, int y)
+{
+    const int pitch = shown->pitch / 2;
+    for (int row = 0; row < screen_height; row++) {
+        const Uint16 *from = reinterpret_cast<const Uint16 *>(
+            static_cast<const Uint8 *>(picture->pixels) + row * picture->pitch);
+        Uint16 *first = static_cast<Uint16 *>(shown->pixels) + (y + row * k) * pitch + x;
+        Uint16 *to = first;
+        for (int column = 0; column < screen_width; column++)
+            for (int i = 0; i < k; i++) *to++ = from[column];
+        for (int i = 1; i < k; i++)
+            std::memcpy(first + i * pitch, first, sizeof(Uint16) * screen_width * k);
+    }
+}
+
+void present_screen()
+{
+    if (!shown || !screen) return;
+    if (screen == shown) {
+        SDL_Flip(shown);
+        return;
+    }
+    const int k = std::min(shown->w / screen_width, shown->h / screen_height);
+    SDL_FillRect(shown, nullptr, 0);
+    if (k < 1) {
+        // Smaller than the picture: its middle, unscaled.
+        SDL_Rect at = {static_cast<Sint16>((shown->w - screen_width) / 2),
+                       static_cast<Sint16>((shown->h - screen_height) / 2), 0, 0};
+        SDL_BlitSurface(picture, nullptr, shown, &at);
+    } else {
+        const bool locked = SDL_MUSTLOCK(shown) && SDL_LockSurface(shown) == 0;
+        scale_into(k, (shown->w - screen_width * k) / 2, (shown->h - screen_height * k) / 2);
+        if (locked) SDL_UnlockSurface(shown);
+    }
+    SDL_Flip(shown);
+}
+
+} // namespace quill
