@@ -43,6 +43,8 @@ xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
 export DISPLAY=":$(cat display.txt)"
+# CTest names the dummy video driver for every check; this one is about X.
+unset SDL_VIDEODRIVER
 
 # picture IMAGE X Y K: the picture at (X, Y) of IMAGE, K times larger, must
 # hold the first screen's text rows exactly, with black around it.
