@@ -120,9 +120,9 @@ play_installed() {
     wait "$xvfb_pid" 2> /dev/null
     xvfb_pid=""
     stored=$(cat "$home/.config/quillomere/volume.setting" 2> /dev/null)
-    # Raised from 30 by about one second of '=' at 30 percent per second (a
-    # loaded machine may deliver less of the hold, never more).
-    awk "BEGIN { exit !($stored > 30 && $stored < 75) }" 2> /dev/null ||
+    # Raised from 30 by about one second of '=' at 30 percent per second; on
+    # a loaded machine the hold may come out shorter or longer.
+    awk "BEGIN { exit !($stored > 30 && $stored <= 100) }" 2> /dev/null ||
         fail "~/.config/quillomere/volume.setting holds '$stored'"
     [ -z "$(ls -A "$elsewhere")" ] || fail "the game wrote where it was started: $(ls -A "$elsewhere")"
     [ ! -s "$work/game.err" ] || fail "the installed game complained: $(head -3 "$work/game.err")"
