@@ -1,6 +1,6 @@
 #!/bin/bash
 # The game can be played from end to end: the level checker passes (edges,
-# text rows, no dead ends), and the committed replays reach screen 13
+# text rows, no dead ends, the body never near the story's lines), and the committed replays reach screen 13
 # (forward.txt) and then screen 1 again (backward.txt) at steady, slow, fast
 # and jittery frame rates, with the body's centre never left inside a box at
 # the end of a pass.
@@ -32,6 +32,7 @@ fail() {
 
 if ! "$checker"; then fail "check_levels found faults in the screens"; fi
 if ! "$checker" --escape; then fail "a screen has a place the body cannot leave"; fi
+if ! "$checker" --reach; then fail "the body can reach a screen's story lines"; fi
 
 # Screen numbers in the order the body visited them, repeats collapsed.
 visits() { awk -F, 'NR > 1 && $2 != last { printf "%s ", $2; last = $2 }' "$1"; }

@@ -7,6 +7,11 @@
 //   check_levels --escape        exit 1 if the body, put down anywhere on any
 //                                screen, cannot leave it both ways with the
 //                                stick held and simple use of jump (no dead ends)
+//   check_levels --reach [--ms LIST] [--fine | --coarse]
+//                                exit 1 if the body, played from the start
+//                                with any input at the frame times of LIST
+//                                (default 5-33 ms), gets its top within two
+//                                pixels of a screen's last story line
 //
 // Run it where Media/ is (the repo root). Per screen the table gives the box
 // count (from the game's own load_level), the floor at the left and right
@@ -16,6 +21,7 @@
 // 272..319 on the right); an edge whose floor is not at the height of the
 // neighbour's; on screen 1, ground missing under the start (160, 120) or
 // solid pixels where the body starts.
+#include "render/story.h"
 #include "render/surface.h"
 #include "shell/keys.h"
 #include "world/box_table.h"
@@ -23,6 +29,8 @@
 
 #include <SDL_image.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -276,6 +284,317 @@ int check_escape()
     return trapped ? 1 : 0;
 }
 
+// ---------------------------------------------------------------------------
+// Reach: how high the body's top can get on each screen.
+//
+// The words of a screen end on the row 44 + 10 * (lines - 1); nothing of the
+// body may come within two pixels of it, so its top row, int(y) - 15, must
+// stay at or below that row + 3. The search plays the game's own
+// update_player from the start on screen 1 with every input a frame can
+// have (stick left, none or right; jump held or not) at one frame time, and
+// follows the body across every edge, so high ground beside an edge counts
+// on the screen it throws the body into. States are put into cells
+// (x, y, vx, vy on a grid of 2 pixels and 0.5 pixels a tick, with the
+// screen); the first state to reach a cell stands for it and is played on,
+// later ones are dropped. The search ends when no new cell turns up, so every
+// cell reachable through those stand-ins has been visited. It is not the
+// whole continuum of states: a finer grid (--fine) finds tops up to about
+// 25 pixels higher than this one, so the screens keep that much room above
+// what the suite's search reaches (see tools/levels/).
+
+struct ReachState {
+    float x, y, vx, vy;
+    int screen;
+};
+
+struct Reach {
+    int top = 1 << 30; // highest (least) top row seen on the screen
+    ReachState at{};
+};
+
+constexpr int stick_choices = 3, inputs = stick_choices * 2;
+constexpr int max_stay = 64;
+
+struct Grid {
+    float xy, v; // cell sides in pixels and pixels per tick
+};
+
+// A cell of the grid as one 64-bit key: 4 bits of screen and 15 of each value.
+std::uint64_t cell_key(const ReachState &s, const Grid &g)
+{
+    auto q = [](float v, float side) {
+        long n = std::lround(std::floor(v / side)) + (1 << 14);
+        if (n < 0) n = 0;
+        if (n > (1 << 15) - 1) n = (1 << 15) - 1;
+        return static_cast<std::uint64_t>(n);
+    };
+    return static_cast<std::uint64_t>(s.screen) | q(s.x, g.xy) << 4 | q(s.y, g.xy) << 19 |
+           q(s.vx, g.v) << 34 | q(s.vy, g.v) << 49;
+}
+
+// Open addressing from key to state index; 0 is never a key (screen 0).
+class CellTable {
+  public:
+    CellTable() : keys_(1 << 20, 0), values_(1 << 20, 0) {}
+    // The index stored for key, or stores value and returns it.
+    std::uint32_t find_or_add(std::uint64_t key, std::uint32_t value, bool *added)
+    {
+        if (2 * (count_ + 1) > keys_.size()) grow();
+        const std::size_t mask = keys_.size() - 1;
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            if (keys_[i] == key) {
+                *added = false;
+                return values_[i];
+            }
+            if (keys_[i] == 0) {
+                keys_[i] = key;
+                values_[i] = value;
+                count_++;
+                *added = true;
+                return value;
+            }
+        }
+    }
+
+  private:
+    static std::size_t hash(std::uint64_t k)
+    {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        return static_cast<std::size_t>(k);
+    }
+    void grow()
+    {
+        std::vector<std::uint64_t> old_keys(keys_.size() * 2, 0);
+        std::vector<std::uint32_t> old_values(keys_.size() * 2, 0);
+        old_keys.swap(keys_);
+        old_values.swap(values_);
+        count_ = 0;
+        bool added;
+        for (std::size_t i = 0; i < old_keys.size(); i++)
+            if (old_keys[i]) find_or_add(old_keys[i], old_values[i], &added);
+    }
+    std::vector<std::uint64_t> keys_;
+    std::vector<std::uint32_t> values_;
+    std::size_t count_ = 0;
+};
+
+// The game changes screens inside update_player and loads the new screen's
+// bitmap there. The search keeps one screen's boxes loaded for as long as it
+// can, so it runs update_player with level set where the near edge cannot
+// fire (1 on the left half, 13 on the right) and moves the body to the
+// neighbour itself, as the game does after the same frame: left of x 18 it
+// enters the previous screen at x 297, right of x 302 the next at x 23.
+constexpr float leave_left = 18.0f, enter_from_right = 297.0f;
+constexpr float leave_right = 302.0f, enter_from_left = 23.0f;
+
+PlayerButtons press(int input)
+{
+    const int stick = input % stick_choices;
+    return PlayerButtons{stick == 1, stick == 2, input >= stick_choices, false};
+}
+
+// One frame of the game from s with input, on the boxes of s.screen.
+ReachState step(const ReachState &s, int input, float factor)
+{
+    const PlayerButtons buttons = press(input);
+    const int stand_in = s.x < screen_width / 2 ? 1 : screen_count;
+    level = stand_in;
+    player_x = s.x;
+    player_y = s.y;
+    player_vx = s.vx;
+    player_vy = s.vy;
+    update_player(factor, buttons);
+    if (level != stand_in) {
+        std::fprintf(stderr, "check_levels: the body crossed half a screen in one frame\n");
+        std::exit(2);
+    }
+    ReachState next{player_x, player_y, player_vx, player_vy, s.screen};
+    if (s.screen > 1 && next.x < leave_left) {
+        next.x = enter_from_right;
+        next.screen--;
+    } else if (s.screen < screen_count && next.x > leave_right) {
+        next.x = enter_from_left;
+        next.screen++;
+    }
+    return next;
+}
+
+// The screen change above must be the game's own: a few frames across each
+// edge, played once through the real load_level, land where step says.
+bool step_matches_the_game(float factor)
+{
+    const ReachState probes[] = {{16.5f, 100.0f, -2.5f, 0.0f, 5},
+                                 {303.5f, 100.0f, 2.5f, 0.0f, 5},
+                                 {19.0f, 90.0f, -3.0f, -1.0f, 2},
+                                 {301.0f, 90.0f, 3.0f, -1.0f, 12}};
+    for (const ReachState &p : probes) {
+        for (int input = 0; input < inputs; input++) {
+            level = p.screen;
+            load_level();
+            const ReachState shortcut = step(p, input, factor);
+            level = p.screen;
+            load_level();
+            player_x = p.x;
+            player_y = p.y;
+            player_vx = p.vx;
+            player_vy = p.vy;
+            update_player(factor, press(input));
+            if (level != shortcut.screen || player_x != shortcut.x || player_y != shortcut.y ||
+                player_vx != shortcut.vx || player_vy != shortcut.vy)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The first story line is drawn at y 35 and is ten rows high; each further
+// line is ten rows lower.
+constexpr int story_last_row = 44, story_line_height = 10, story_margin = 3;
+
+int lowest_allowed_top(int n)
+{
+    return story_last_row + story_line_height * (story_lines[n].line_count - 1) + story_margin;
+}
+
+struct ReachResult {
+    std::vector<Reach> reach = std::vector<Reach>(screen_count + 1);
+    std::size_t cells = 0;
+};
+
+ReachResult search_reach(int frame_ms, const Grid &grid)
+{
+    const float fps = 1000.0f / static_cast<float>(frame_ms), factor = 60.0f / fps;
+    ReachResult result;
+    struct Entry {
+        ReachState s;
+        std::uint64_t cell;
+        int stay;  // frames in a row the body has spent in this cell
+        int input; // inside a cell the input stays as it came in
+    };
+    std::vector<std::vector<Entry>> queue(screen_count + 1);
+    CellTable cells;
+    const ReachState start{160.0f, 120.0f, 0.0f, 0.0f, 1};
+    bool added;
+    std::uint32_t count = 1;
+    cells.find_or_add(cell_key(start, grid), 0, &added);
+    queue[1].push_back({start, cell_key(start, grid), 0, 0});
+    for (;;) {
+        int n = 1;
+        while (n <= screen_count && queue[static_cast<size_t>(n)].empty()) n++;
+        if (n > screen_count) break;
+        level = n;
+        load_level();
+        std::vector<Entry> &todo = queue[static_cast<size_t>(n)];
+        while (!todo.empty()) {
+            const Entry e = todo.back();
+            todo.pop_back();
+            const int first = e.stay ? e.input : 0, last = e.stay ? e.input : inputs - 1;
+            for (int input = first; input <= last; input++) {
+                const ReachState next = step(e.s, input, factor);
+                const int top = static_cast<int>(next.y) - static_cast<int>(player_radius);
+                Reach &r = result.reach[static_cast<size_t>(next.screen)];
+                if (top < r.top) {
+                    r.top = top;
+                    r.at = next;
+                }
+                // Thrown clean off the top of the screen: already as high as
+                // the table can tell; where it goes from there is not followed.
+                if (next.y < 0.0f) continue;
+                const std::uint64_t key = cell_key(next, grid);
+                if (key == e.cell) {
+                    // Short frames move the body less than a cell: it goes on
+                    // with the same input until it leaves the cell or comes to
+                    // rest, and the next cell offers every input again.
+                    const bool resting = next.x == e.s.x && next.y == e.s.y && next.vx == e.s.vx &&
+                                         next.vy == e.s.vy;
+                    if (!resting && e.stay < max_stay)
+                        todo.push_back({next, key, e.stay + 1, input});
+                    continue;
+                }
+                cells.find_or_add(key, count, &added);
+                if (!added) continue;
+                count++;
+                queue[static_cast<size_t>(next.screen)].push_back({next, key, 0, 0});
+            }
+        }
+    }
+    result.cells = count;
+    return result;
+}
+
+// Parses "5-33" or "16,33,7" (or a mix) into frame times in milliseconds.
+bool parse_frame_times(const std::string &text, std::vector<int> *out)
+{
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        int a = 0, b = 0;
+        char dash = 0;
+        std::istringstream one(item);
+        if (!(one >> a)) return false;
+        b = a;
+        if (one >> dash && (dash != '-' || !(one >> b))) return false;
+        if (a < 1 || b < a || b > 1000) return false;
+        for (int ms = a; ms <= b; ms++) out->push_back(ms);
+    }
+    return !out->empty();
+}
+
+int check_reach(const std::vector<int> &frame_times, const Grid &grid)
+{
+    for (int ms : frame_times) {
+        const float fps = 1000.0f / static_cast<float>(ms);
+        if (!step_matches_the_game(60.0f / fps)) {
+            std::fprintf(stderr,
+                         "check_levels: the search's screen change differs from the "
+                         "game's at %d ms\n",
+                         ms);
+            return 2;
+        }
+    }
+    struct Worst {
+        int top = 1 << 30, ms = 0;
+        ReachState at{};
+    };
+    std::vector<Worst> worst(screen_count + 1);
+    std::size_t cells = 0;
+    for (int ms : frame_times) {
+        const ReachResult r = search_reach(ms, grid);
+        cells += r.cells;
+        for (int n = 1; n <= screen_count; n++) {
+            const Reach &here = r.reach[static_cast<size_t>(n)];
+            Worst &w = worst[static_cast<size_t>(n)];
+            if (here.top < w.top) w = {here.top, ms, here.at};
+        }
+    }
+    std::printf(
+        "screen  lines  lowest allowed top  highest top  margin  at    where (x, y, vx, vy)\n");
+    int faults = 0;
+    for (int n = 1; n <= screen_count; n++) {
+        const Worst &w = worst[static_cast<size_t>(n)];
+        const int allowed = lowest_allowed_top(n);
+        if (w.top == 1 << 30) {
+            std::printf("%6d  %5d  %18d  never reached\n", n, story_lines[n].line_count, allowed);
+            faults++;
+            continue;
+        }
+        const bool fault = w.top < allowed;
+        faults += fault;
+        std::printf("%6d  %5d  %18d  %11d  %6d  %2d ms (%.1f, %.1f, %.2f, %.2f)%s\n", n,
+                    story_lines[n].line_count, allowed, w.top, w.top - allowed, w.ms,
+                    static_cast<double>(w.at.x), static_cast<double>(w.at.y),
+                    static_cast<double>(w.at.vx), static_cast<double>(w.at.vy),
+                    fault ? "  COVERS THE STORY" : "");
+    }
+    std::printf("%zu frame time(s), %zu cells of %g px and %g px/tick, %d screen(s) where the "
+                "body reaches the story\n",
+                frame_times.size(), cells, static_cast<double>(grid.xy),
+                static_cast<double>(grid.v), faults);
+    return faults ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -283,6 +602,25 @@ int main(int argc, char **argv)
     if (argc == 1) return check_table();
     if (argc == 3 && std::string(argv[1]) == "--trace") return check_trace(argv[2]);
     if (argc == 2 && std::string(argv[1]) == "--escape") return check_escape();
-    std::fprintf(stderr, "usage: check_levels [--trace FILE | --escape]\n");
+    if (argc >= 2 && std::string(argv[1]) == "--reach") {
+        std::vector<int> frame_times;
+        Grid grid{2.0f, 0.5f};
+        bool ok = true;
+        for (int i = 2; i < argc && ok; i++) {
+            const std::string a = argv[i];
+            if (a == "--fine")
+                grid = {grid.xy / 2, grid.v / 2};
+            else if (a == "--coarse")
+                grid = {grid.xy * 2, grid.v * 2};
+            else if (a == "--ms" && i + 1 < argc)
+                ok = parse_frame_times(argv[++i], &frame_times);
+            else
+                ok = false;
+        }
+        if (ok && frame_times.empty()) ok = parse_frame_times("5-33", &frame_times);
+        if (ok) return check_reach(frame_times, grid);
+    }
+    std::fprintf(stderr, "usage: check_levels [--trace FILE | --escape | --reach [--ms LIST] "
+                         "[--fine | --coarse]...]\n");
     return 2;
 }

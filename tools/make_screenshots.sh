@@ -13,10 +13,10 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 ln -s "$repo/Media" Media
 # Clock times at which the forward replay shows each screen nicely.
-shots=(1:1000 4:5500 9:15500 10:17500 12:21504 13:24000)
+shots=(1:1000 4:5500 9:15500 10:17500 12:20500 13:26500)
 args=()
 for s in "${shots[@]}"; do args+=(--shot "${s#*:}:screen${s%%:*}.bmp"); done
-"$build/quillomere-replay" "$repo/tests/replays/forward.txt" --until-ms 24000 "${args[@]}"
+"$build/quillomere-replay" "$repo/tests/replays/forward.txt" --until-ms 26500 "${args[@]}"
 mkdir -p "$repo/docs/screens"
 for s in "${shots[@]}"; do
     n=${s%%:*}
