@@ -7,7 +7,7 @@
 namespace quill {
 
 // Shows the 320x240 screen on the page's canvas (SDL_Flip of the screen).
-void present_screen(SDL_Surface *surface);
+void show_on_page(SDL_Surface *surface);
 // The 565 screen as RGBA bytes, 4 per pixel, rows top to bottom.
 void screen_to_rgba(SDL_Surface *surface, Uint8 *rgba);
 

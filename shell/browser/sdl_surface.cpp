@@ -324,7 +324,7 @@ SDL_Surface *SDL_DisplayFormatAlpha(SDL_Surface *surface)
 
 int SDL_Flip(SDL_Surface *surface)
 {
-    if (surface && surface == video_surface) quill::present_screen(surface);
+    if (surface && surface == video_surface) quill::show_on_page(surface);
     return 0;
 }
 

@@ -13,7 +13,7 @@
 #ifdef __EMSCRIPTEN__
 namespace quill {
 // The browser's flip shows the screen on the page; there is none here.
-void present_screen(SDL_Surface *) {}
+void show_on_page(SDL_Surface *) {}
 } // namespace quill
 #endif
 
