@@ -7,7 +7,10 @@
 // level13.bmp: 320x240, 8 bits a pixel, palette index 0 (black) empty and
 // index 1 (white) solid. A source is 60 rows of 80 characters, one character
 // a 4x4-pixel cell: '#' solid, '.' empty. Lines starting with ';' are notes
-// for the designer and are skipped. Run tools/check_levels afterwards.
+// for the designer and are skipped. Run tools/check_levels afterwards, with
+// --escape and --reach: a jump from high ground, off a corner or across an
+// edge carries the body a long way up, so every screen keeps its ground in
+// the bottom third, clear of its story lines.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
