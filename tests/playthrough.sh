@@ -14,7 +14,7 @@ build=$(cd "${1:?usage: playthrough.sh BUILD_DIR}" && pwd)
 root=$(pwd)
 replay="$build/quillomere-replay"
 checker="$build/check_levels"
-for tool in "$replay" "$checker"; do
+for tool in "$replay" "$checker" "$build/make_levels"; do
     [ -x "$tool" ] || { echo "playthrough: $tool is not built"; exit 1; }
 done
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -33,6 +33,21 @@ fail() {
 if ! "$checker"; then fail "check_levels found faults in the screens"; fi
 if ! "$checker" --escape; then fail "a screen has a place the body cannot leave"; fi
 if ! "$checker" --reach; then fail "the body can reach a screen's story lines"; fi
+# ... and the search finds the way up when there is one: screen 2 with a
+# staircase of 8-pixel steps up to y 120, well within a jump of the words.
+mkdir -p "$work/stairs/levels" "$work/stairs/Media"
+cp "$root"/tools/levels/level*.txt "$work/stairs/levels/"
+awk '/^;/ { print; next } {
+    r++; for (c = 20; c < 60; c++) if (r - 1 >= 56 - int((c - 20) / 3) * 2)
+        $0 = substr($0, 1, c) "#" substr($0, c + 2)
+    print }' "$root/tools/levels/level2.txt" >"$work/stairs/levels/level2.txt"
+if ! "$build/make_levels" "$work/stairs/levels" "$work/stairs/Media"; then
+    fail "make_levels could not build the staircase screen"
+elif (cd "$work/stairs" && "$checker" --reach --ms 16 >"$work/stairs/out"); then
+    fail "check_levels --reach missed a staircase up to the story on screen 2"
+elif ! grep -qE '^ +2 .*COVERS THE STORY' "$work/stairs/out"; then
+    fail "check_levels --reach did not name screen 2: $(cat "$work/stairs/out")"
+fi
 
 # Screen numbers in the order the body visited them, repeats collapsed.
 visits() { awk -F, 'NR > 1 && $2 != last { printf "%s ", $2; last = $2 }' "$1"; }
