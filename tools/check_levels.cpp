@@ -298,9 +298,10 @@ int check_escape()
 // screen); the first state to reach a cell stands for it and is played on,
 // later ones are dropped. The search ends when no new cell turns up, so every
 // cell reachable through those stand-ins has been visited. It is not the
-// whole continuum of states: a finer grid (--fine) finds tops up to about
-// 25 pixels higher than this one, so the screens keep that much room above
-// what the suite's search reaches (see tools/levels/).
+// whole continuum of states: the finer grid of --fine (1 pixel, 0.25 pixels
+// a tick, a minute a frame time) finds tops up to about 25 pixels higher, so
+// a screen needs more room than that here, and a change to the screens is
+// worth a --fine run at 16 and 33 ms before it goes in.
 
 struct ReachState {
     float x, y, vx, vy;
