@@ -60,16 +60,16 @@ void build_room(int kind)
 void press_for(long n)
 {
     const bool right = (n / 90) % 2 == 0;
-    keys[button_stick_right] = right ? (n % 90 == 0 ? key_pressed : key_held) : key_up;
-    keys[button_stick_left] = right ? key_up : (n % 90 == 0 ? key_pressed : key_held);
-    keys[button_a] = n % 40 < 3 ? (n % 40 == 0 ? key_pressed : key_held) : key_up;
+    buttons.keys[button_stick_right] = right ? (n % 90 == 0 ? key_pressed : key_held) : key_up;
+    buttons.keys[button_stick_left] = right ? key_up : (n % 90 == 0 ? key_pressed : key_held);
+    buttons.keys[button_a] = n % 40 < 3 ? (n % 40 == 0 ? key_pressed : key_held) : key_up;
 }
 
 void start(int kind)
 {
     build_room(kind);
     reset_player();
-    std::memset(keys, 0, sizeof keys);
+    std::memset(buttons.keys, 0, sizeof buttons.keys);
 }
 
 __attribute__((noinline)) void player_frame(long n)
@@ -93,11 +93,11 @@ std::vector<float> path_of(int kind, long frames)
     std::vector<float> path;
     for (long n = 0; n < frames; n++) {
         press_for(n);
-        float vx = player_vx;
-        if (keys[button_stick_left]) vx -= 0.125f;
-        if (keys[button_stick_right]) vx += 0.125f;
-        path.push_back(player_x + vx);
-        path.push_back(player_y + (player_vy + 0.07f));
+        float vx = world.player_vx;
+        if (buttons.keys[button_stick_left]) vx -= 0.125f;
+        if (buttons.keys[button_stick_right]) vx += 0.125f;
+        path.push_back(world.player_x + vx);
+        path.push_back(world.player_y + (world.player_vy + 0.07f));
         update_player(1.0f,
                       buttons_for_player()); // not player_frame: only the measured frames count
     }
@@ -111,10 +111,10 @@ void BM_UpdatePlayer(benchmark::State &state)
     long n = 0;
     for (auto _ : state) {
         player_frame(n++);
-        benchmark::DoNotOptimize(player_x);
+        benchmark::DoNotOptimize(world.player_x);
     }
-    state.counters["boxes"] = box_count;
-    if (level != first_level) state.SkipWithError("the body left the room");
+    state.counters["boxes"] = world.box_count;
+    if (world.level != first_level) state.SkipWithError("the body left the room");
 }
 
 void BM_CollideBaseline(benchmark::State &state)
@@ -125,7 +125,7 @@ void BM_CollideBaseline(benchmark::State &state)
         benchmark::DoNotOptimize(collide_frame(path[i], path[i + 1]));
         i = (i + 2) % path.size();
     }
-    state.counters["boxes"] = box_count;
+    state.counters["boxes"] = world.box_count;
 }
 
 BENCHMARK(BM_UpdatePlayer)->Arg(room)->Arg(busy_room);
@@ -138,8 +138,8 @@ int run_frames(long frames, int kind)
     float sum = 0;
     for (long n = 0; n < frames; n++) sum += collide_frame(path[2 * n], path[2 * n + 1]);
     std::printf("%ld player frames and %ld collisions over %d boxes (%g)\n", frames, frames,
-                box_count, static_cast<double>(sum));
-    return level == first_level ? 0 : 1;
+                world.box_count, static_cast<double>(sum));
+    return world.level == first_level ? 0 : 1;
 }
 
 } // namespace

@@ -62,13 +62,13 @@ void open_screen_4()
     SDL_Init(SDL_INIT_VIDEO);
     screen = SDL_SetVideoMode(320, 240, 16, SDL_SWSURFACE);
     load_font();
-    level = 4;
+    world.level = 4;
     load_level();
     // In the air below the text, clear of the boxes, tilted.
-    player_x = 60.0f;
-    player_y = 95.0f;
-    player_angle = 0.4f;
-    player_sides = 4;
+    world.player_x = 60.0f;
+    world.player_y = 95.0f;
+    world.player_angle = 0.4f;
+    world.player_sides = 4;
 }
 
 void add_text(int x, int y, const char *text)
@@ -108,16 +108,16 @@ void prepare_baseline()
 
     SDL_Surface *scratch =
         SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, 0xF800, 0x07E0, 0x001F, 0);
-    const int cx = static_cast<int>(player_x), cy = static_cast<int>(player_y);
+    const int cx = static_cast<int>(world.player_x), cy = static_cast<int>(world.player_y);
     const float radii[2] = {15.0f, 12.0f};
     const Uint32 colours[2] = {SDL_MapRGB(screen->format, 0, 0, 0),
                                SDL_MapRGB(screen->format, 175, 175, 175)};
     for (int p = 0; p < 2; p++) {
         RimPoint rim[polygon_max_rim];
-        place_rim_points(cx, cy, player_sides, radii[p], player_angle, rim);
+        place_rim_points(cx, cy, world.player_sides, radii[p], world.player_angle, rim);
         // The fan: one span per row of each triangle (the doubled row of a
         // flat bottom is left out, in the baseline's favour).
-        for (int i = 0; i < player_sides; i++) {
+        for (int i = 0; i < world.player_sides; i++) {
             SDL_FillRect(scratch, nullptr, 0);
             draw_triangle(scratch, static_cast<Sint16>(cx), static_cast<Sint16>(cy),
                           static_cast<Sint16>(rim[i].x), static_cast<Sint16>(rim[i].y),
@@ -125,15 +125,15 @@ void prepare_baseline()
             add_spans(scratch, baseline.polygon_spans, colours[p]);
         }
         SDL_FillRect(scratch, nullptr, 0);
-        draw_polygon(scratch, cx, cy, player_sides, radii[p], player_angle, 1);
+        draw_polygon(scratch, cx, cy, world.player_sides, radii[p], world.player_angle, 1);
         add_spans(scratch, baseline.polygon_rows, colours[p]);
     }
     SDL_FreeSurface(scratch);
 
-    for (int i = 0; i < box_count; i++)
+    for (int i = 0; i < world.box_count; i++)
         baseline.box_fills.push_back(
-            {static_cast<Sint16>(boxes[i]->x), static_cast<Sint16>(boxes[i]->y),
-             static_cast<Uint16>(boxes[i]->w), static_cast<Uint16>(boxes[i]->h)});
+            {static_cast<Sint16>(world.boxes[i]->x), static_cast<Sint16>(world.boxes[i]->y),
+             static_cast<Uint16>(world.boxes[i]->w), static_cast<Uint16>(world.boxes[i]->h)});
 }
 
 void draw_baseline(const std::vector<Fill> &polygon_spans)

@@ -119,7 +119,7 @@ __attribute__((noinline)) long once_baseline(const char *path)
 
 __attribute__((noinline)) void once_load_level(int number)
 {
-    level = number;
+    world.level = number;
     load_level();
 }
 
@@ -152,7 +152,7 @@ void BM_ReadBaseline(benchmark::State &state)
 void BM_LoadLevel(benchmark::State &state)
 {
     for (auto _ : state) once_load_level(static_cast<int>(state.range(0)));
-    state.counters["boxes"] = box_count;
+    state.counters["boxes"] = world.box_count;
 }
 
 void BM_Collide(benchmark::State &state)
@@ -160,7 +160,7 @@ void BM_Collide(benchmark::State &state)
     once_load_level(static_cast<int>(state.range(0)));
     Sweep sweep;
     for (auto _ : state) benchmark::DoNotOptimize(once_collide(sweep));
-    state.counters["boxes"] = box_count;
+    state.counters["boxes"] = world.box_count;
 }
 
 BENCHMARK(BM_ReadBaseline)->Arg(level_24)->Arg(level_8)->Unit(benchmark::kMicrosecond);
@@ -184,12 +184,13 @@ template <int Number> long once_level()
     long sink = 0;
     for (int i = 0; i < load_repeats; i++) sink += once_baseline_of<Number>();
     for (int i = 0; i < load_repeats; i++) once_load_level_of<Number>();
-    std::printf("level %d: %d boxes, %d loads and %d baseline reads\n", Number, box_count,
+    std::printf("level %d: %d boxes, %d loads and %d baseline reads\n", Number, world.box_count,
                 load_repeats, load_repeats);
     Sweep sweep;
     float sum = 0;
     for (int i = 0; i < collide_repeats; i++) sum += once_collide_over<Number>(sweep);
-    std::printf("level %d: %d collisions over %d boxes\n", Number, collide_repeats, box_count);
+    std::printf("level %d: %d collisions over %d boxes\n", Number, collide_repeats,
+                world.box_count);
     return sink + static_cast<long>(sum);
 }
 

@@ -139,11 +139,11 @@ __attribute__((noinline)) void floor_frame(const FloorFrame &frame)
 {
     if (frame.level != boxes_level) {
         boxes_level = frame.level;
-        level = frame.level;
+        world.level = frame.level;
         load_level();
         box_rects.clear();
-        for (int i = 0; i < box_count; i++) {
-            const Box &b = *boxes[i];
+        for (int i = 0; i < world.box_count; i++) {
+            const Box &b = *world.boxes[i];
             box_rects.push_back({static_cast<Sint16>(b.x), static_cast<Sint16>(b.y),
                                  static_cast<Uint16>(b.w), static_cast<Uint16>(b.h)});
         }

@@ -20,8 +20,8 @@ static constexpr float inner_radius = 12.0f;
 
 static void draw_story()
 {
-    if (level < first_level || level > last_level) return;
-    const StoryScreen &page = story_lines[level];
+    if (world.level < first_level || world.level > last_level) return;
+    const StoryScreen &page = story_lines[world.level];
     int y = first_story_row;
     for (int k = 0; k < page.line_count; k++) {
         draw_text(story_left, y, page.lines[k], align_left);
@@ -56,15 +56,15 @@ void draw_frame()
     draw_story();
 
     // The centre is truncated toward zero, not rounded: 100.99 is column 100.
-    const int cx = static_cast<int>(truncate_clamped(player_x, INT_MIN, INT_MAX));
-    const int cy = static_cast<int>(truncate_clamped(player_y, INT_MIN, INT_MAX));
-    draw_polygon(screen, cx, cy, player_sides, player_radius, player_angle,
+    const int cx = static_cast<int>(truncate_clamped(world.player_x, INT_MIN, INT_MAX));
+    const int cy = static_cast<int>(truncate_clamped(world.player_y, INT_MIN, INT_MAX));
+    draw_polygon(screen, cx, cy, world.player_sides, player_radius, world.player_angle,
                  SDL_MapRGB(screen->format, 0, 0, 0));
-    draw_polygon(screen, cx, cy, player_sides, inner_radius, player_angle,
+    draw_polygon(screen, cx, cy, world.player_sides, inner_radius, world.player_angle,
                  SDL_MapRGB(screen->format, 175, 175, 175));
 
-    for (int i = 0; i < box_count; i++) {
-        SDL_Rect r = box_rect(*boxes[i]);
+    for (int i = 0; i < world.box_count; i++) {
+        SDL_Rect r = box_rect(*world.boxes[i]);
         SDL_FillRect(screen, &r, 0);
     }
 }

@@ -2,26 +2,24 @@
 
 #include "render/font.h"
 #include "render/frame.h"
+#include "files/warn.h"
 #include "render/surface.h"
 #include "shell/keys.h"
 #include "shell/platform.h"
 #include "shell/volume.h"
 #include "world/box_table.h"
 #include "world/player.h"
+#include "world/world.h"
 
 #include <SDL_mixer.h>
 #include <cstdio>
 
 namespace quill {
 
-Sint32 last_ticks = 0;
-Sint32 frame_ms = 0;
-float fps = 0.0f;
-unsigned char shutdown = 0;
+Timing timing;
 Uint32 (*read_clock)() = SDL_GetTicks;
 
-// This pass's button changes; kept between passes only for its storage.
-static ButtonEvents button_events;
+void reset_timing() { timing = Timing{}; }
 
 static void load_resources()
 {
@@ -30,8 +28,20 @@ static void load_resources()
     reset_player();
 }
 
+// The state of a fresh process, so that a second start-up (a test's) begins
+// where the first did.
+static void reset_state()
+{
+    reset_timing();
+    reset_buttons();
+    reset_audio();
+    reset_world();
+    reset_warnings();
+}
+
 bool start_up()
 {
+    reset_state();
     if (const char *why = missing_display()) {
         std::fprintf(stderr, "quillomere: %s\n", why);
         return false;
@@ -58,21 +68,21 @@ static void drain_events()
 {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0)
-        if (event.type == SDL_QUIT) shutdown = 1;
+        if (event.type == SDL_QUIT) timing.shutdown = 1;
 }
 
 void run_pass()
 {
     const Sint32 now = static_cast<Sint32>(read_clock());
-    frame_ms = now - last_ticks;
-    last_ticks = now;
-    fps = 1000.0f / static_cast<float>(frame_ms);
+    timing.frame_ms = now - timing.last_ticks;
+    timing.last_ticks = now;
+    timing.fps = 1000.0f / static_cast<float>(timing.frame_ms);
 
     SDL_PumpEvents();
-    translate_input(button_events);
-    update_keys(button_events);
-    if (update_player(60.0f / fps, buttons_for_player())) shutdown = 1;
-    update_volume(60.0f / fps);
+    translate_input(buttons.events);
+    update_keys(buttons.events);
+    if (update_player(60.0f / timing.fps, buttons_for_player())) timing.shutdown = 1;
+    update_volume(60.0f / timing.fps);
     draw_frame();
     present_screen();
     drain_events();

@@ -6,10 +6,19 @@
 
 namespace quill {
 
-extern Sint32 last_ticks; // clock at the start of the previous pass; 0 before the first
-extern Sint32 frame_ms;   // milliseconds since the previous pass started
-extern float fps;         // 1000 / frame_ms; +inf for a 0 ms frame, so that frame's factor is 0
-extern unsigned char shutdown;
+// The loop's clock and its end.
+struct Timing {
+    Sint32 last_ticks = 0; // clock at the start of the previous pass; 0 before the first
+    Sint32 frame_ms = 0;   // milliseconds since the previous pass started
+    float fps = 0.0f;      // 1000 / frame_ms; +inf for a 0 ms frame, so that frame's factor is 0
+    unsigned char shutdown = 0; // set: the loop ends after this pass
+    Uint32 last_pace_end = 0;   // SDL_GetTicks when pace_frame last returned
+};
+
+extern Timing timing;
+
+// The clock before the first pass, the loop not ended.
+void reset_timing();
 
 // The millisecond clock the loop reads: SDL_GetTicks, unless a tool drives
 // the game on a clock of its own.

@@ -35,8 +35,6 @@ enum Button {
 
 enum KeyState { key_up = 0, key_held = 1, key_pressed = 2 };
 
-extern int keys[key_count];
-
 // The joystick index of button events that already carry the console's
 // numbers (the replay runner's): a desktop never reads them as a pad's.
 // (No machine has 256 joysticks.)
@@ -48,6 +46,16 @@ struct ButtonEvent {
     bool down;
 };
 using ButtonEvents = std::vector<ButtonEvent>;
+
+struct Buttons {
+    int keys[key_count] = {}; // a KeyState per console button
+    ButtonEvents events;      // this pass's changes, from the platform layer
+};
+
+extern Buttons buttons;
+
+// Every button up, no changes pending.
+void reset_buttons();
 
 // Once per frame, with the pass's translated input: presses of the last frame
 // become held, then every button-down, then every button-up is applied.

@@ -35,7 +35,7 @@ int main(int argc, char **argv)
 
     settings_path = locate_files();
     if (!start_up()) return 1;
-    while (!shutdown) {
+    while (!timing.shutdown) {
         run_pass();
         pace_frame();
     }

@@ -18,11 +18,11 @@
 
 namespace quill {
 
-float volume = 30.0f;
-Mix_Music *music = nullptr;
-Mix_Chunk *music_chunk = nullptr;
+Audio audio;
 // The mixer channel a whole decoded track loops on.
 static constexpr int music_channel = 0;
+
+void reset_audio() { audio.volume = Audio{}.volume; }
 
 std::string settings_path = "volume.setting";
 
@@ -41,7 +41,7 @@ void load_settings()
     Mix_OpenAudio(audio_format.rate, audio_format.format, audio_format.channels,
                   audio_format.buffer);
     std::ifstream in(settings_path);
-    if (in.good()) read_volume(in, &volume);
+    if (in.good()) read_volume(in, &audio.volume);
 }
 
 // False on SDL's dummy audio driver, which throws the sound away: the replay
@@ -58,24 +58,24 @@ void start_music()
     const std::string music_path = media_path("Ethereal Winds.ogg");
     // The stored volume before the first sample: the mixer starts a track at
     // whatever volume it was last given, full until told otherwise.
-    const int level = mixer_volume(volume);
+    const int level = mixer_volume(audio.volume);
     if (audio_format.whole_track && someone_listens()) {
-        music_chunk = Mix_LoadWAV(music_path.c_str());
-        if (!music_chunk) {
+        audio.music_chunk = Mix_LoadWAV(music_path.c_str());
+        if (!audio.music_chunk) {
             warn_file(music_path.c_str(), Mix_GetError());
             return;
         }
         Mix_Volume(music_channel, level);
-        Mix_PlayChannel(music_channel, music_chunk, -1);
+        Mix_PlayChannel(music_channel, audio.music_chunk, -1);
         return;
     }
-    music = Mix_LoadMUS(music_path.c_str());
-    if (!music) {
+    audio.music = Mix_LoadMUS(music_path.c_str());
+    if (!audio.music) {
         warn_file(music_path.c_str(), Mix_GetError());
         return;
     }
     Mix_VolumeMusic(level);
-    Mix_PlayMusic(music, -1);
+    Mix_PlayMusic(audio.music, -1);
 }
 
 int mixer_volume(float percent)
@@ -90,18 +90,18 @@ int mixer_volume(float percent)
 
 void update_volume(float factor)
 {
-    const bool up = keys[button_volume_up] != key_up;
-    const bool down = keys[button_volume_down] != key_up;
-    if (up) volume += factor * 0.5f;
-    if (down) volume -= factor * 0.5f;
+    const bool up = buttons.keys[button_volume_up] != key_up;
+    const bool down = buttons.keys[button_volume_down] != key_up;
+    if (up) audio.volume += factor * 0.5f;
+    if (down) audio.volume -= factor * 0.5f;
     // Only a pressed key clamps: a stored value outside 0..100 stands until then.
     if (up || down) {
-        if (volume < 0.0f) volume = 0.0f;
-        if (volume > 100.0f) volume = 100.0f;
+        if (audio.volume < 0.0f) audio.volume = 0.0f;
+        if (audio.volume > 100.0f) audio.volume = 100.0f;
     }
-    const int level = mixer_volume(volume);
+    const int level = mixer_volume(audio.volume);
     Mix_VolumeMusic(level);
-    if (music_chunk) Mix_Volume(music_channel, level);
+    if (audio.music_chunk) Mix_Volume(music_channel, level);
 }
 
 // Writes all of text to a new file at path and makes it reach the disk before
@@ -161,7 +161,7 @@ bool save_settings()
 {
     // The stream's default formatting: general notation, 6 significant digits.
     std::ostringstream text;
-    text << static_cast<double>(volume) << "\n" << std::endl;
+    text << static_cast<double>(audio.volume) << "\n" << std::endl;
 
     // Written beside the old file and renamed over it only once it is safely
     // on the disk: a full disk or a power cut leaves the previous value.

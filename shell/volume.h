@@ -7,9 +7,16 @@
 
 namespace quill {
 
-extern float volume;           // percent; 30 until the file is read
-extern Mix_Music *music;       // kept for the whole run, when streamed
-extern Mix_Chunk *music_chunk; // or the whole track, decoded (audio_format.whole_track)
+struct Audio {
+    float volume = 30.0f;             // percent; 30 until the file is read
+    Mix_Music *music = nullptr;       // kept for the whole run, when streamed
+    Mix_Chunk *music_chunk = nullptr; // or the whole track, decoded (audio_format.whole_track)
+};
+
+extern Audio audio;
+
+// The volume back to 30; a loaded track is kept, as start_music replaces it.
+void reset_audio();
 
 // "volume.setting" in the working directory unless locate_files chose
 // another place; the music is media_path("Ethereal Winds.ogg").

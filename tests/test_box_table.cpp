@@ -1,4 +1,6 @@
 // The box table and the boxes made from level bitmaps.
+#include "world/world.h"
+#include "files/warn.h"
 #include "sdl_fixture.h"
 #include "temp_dir.h"
 #include "world/box_table.h"
@@ -30,8 +32,8 @@ void PrintTo(const Rect &r, std::ostream *os)
 std::vector<Rect> table()
 {
     std::vector<Rect> out;
-    for (int i = 0; i < box_count; i++)
-        out.push_back({boxes[i]->x, boxes[i]->y, boxes[i]->w, boxes[i]->h});
+    for (int i = 0; i < world.box_count; i++)
+        out.push_back({world.boxes[i]->x, world.boxes[i]->y, world.boxes[i]->w, world.boxes[i]->h});
     return out;
 }
 
@@ -79,9 +81,10 @@ class BoxTable : public ::testing::Test {
     void SetUp() override
     {
         open_test_screen();
-        load_boxes(nullptr);
+        reset_world();
+        reset_warnings();
     }
-    void TearDown() override { load_boxes(nullptr); }
+    void TearDown() override { reset_world(); }
 };
 
 struct ArtCase {
@@ -187,7 +190,7 @@ TEST_F(BoxTable, StopsAfter4990Boxes)
         for (int k = 0; k < c.pixels; k++)
             put_pixel(image, 2 * (k % c.per_row), 2 * (k / c.per_row), 1);
         load_boxes(image);
-        ASSERT_EQ(box_count, c.boxes);
+        ASSERT_EQ(world.box_count, c.boxes);
         const int last = c.boxes - 1;
         EXPECT_EQ(table().back(),
                   (Rect{float(2 * (last % c.per_row)), float(2 * (last / c.per_row)), 2, 1}));
@@ -205,11 +208,11 @@ TEST_F(BoxTable, AddAndRemove)
     EXPECT_EQ(table(), (std::vector<Rect>{{1, 0, 1, 1}, {2, 0, 1, 1}}));
     remove_box(-1); // no such entries: nothing happens
     remove_box(2);
-    EXPECT_EQ(box_count, 2);
+    EXPECT_EQ(world.box_count, 2);
 
-    while (box_count < max_boxes) add_box(1, 2, 3, 4);
+    while (world.box_count < max_boxes) add_box(1, 2, 3, 4);
     add_box(9, 9, 9, 9); // full: ignored
-    EXPECT_EQ(box_count, max_boxes);
+    EXPECT_EQ(world.box_count, max_boxes);
     EXPECT_EQ(table().back(), (Rect{1, 2, 3, 4}));
 }
 
@@ -220,7 +223,7 @@ TEST_F(BoxTable, LoadingReplacesTheTable)
     load_boxes(image);
     EXPECT_EQ(table(), (std::vector<Rect>{{1, 0, 2, 1}}));
     load_boxes(nullptr);
-    EXPECT_EQ(box_count, 0);
+    EXPECT_EQ(world.box_count, 0);
     SDL_FreeSurface(image);
 }
 
@@ -288,7 +291,7 @@ TEST_F(BoxTable, UnreadableSurfacesGiveAnEmptyTable)
         testing::internal::CaptureStderr();
         load_boxes(&image);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(box_count, 0);
+        EXPECT_EQ(world.box_count, 0);
         EXPECT_NE(err.find("cannot load a " + std::to_string(c.w) + "x" + std::to_string(c.h)),
                   std::string::npos)
             << err;
@@ -319,7 +322,7 @@ class LevelFiles : public BoxTable {
     void TearDown() override
     {
         BoxTable::TearDown();
-        level = first_level;
+        world.level = first_level;
     }
 };
 
@@ -331,7 +334,7 @@ TEST_F(LevelFiles, EightBitPalettizedBitmap)
     SDL_SetColors(image, colours, 0, 2);
     ASSERT_EQ(SDL_SaveBMP(image, "Media/level4.bmp"), 0);
     SDL_FreeSurface(image);
-    level = 4;
+    world.level = 4;
     load_level();
     EXPECT_EQ(table(), (std::vector<Rect>{{1, 1, 3, 2}, {5, 2, 2, 1}}));
 }
@@ -342,7 +345,7 @@ TEST_F(LevelFiles, TwentyFourBitBitmap)
     put_pixel(image, 5, 0, 0x800000);
     ASSERT_EQ(SDL_SaveBMP(image, "Media/level11.bmp"), 0);
     SDL_FreeSurface(image);
-    level = 11;
+    world.level = 11;
     load_level();
     EXPECT_EQ(table(), (std::vector<Rect>{{0, 0, 2, 1}, {5, 0, 2, 1}, {2, 2, 5, 1}}));
 }
@@ -356,12 +359,12 @@ TEST_F(LevelFiles, MissingOrCorruptFileEmptiesTheTableWithOneWarning)
     for (int broken : {97, 98}) {
         SCOPED_TRACE(broken);
         add_box(0, 0, 5, 5);
-        level = broken;
+        world.level = broken;
         testing::internal::CaptureStderr();
         load_level();
         load_level(); // the same file is not reported twice
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(box_count, 0);
+        EXPECT_EQ(world.box_count, 0);
         const std::string path = "Media/level" + std::to_string(broken) + ".bmp";
         EXPECT_EQ(err.find("cannot load " + path), err.rfind("cannot load " + path)) << err;
         EXPECT_NE(err.find(path), std::string::npos) << err;

@@ -1,6 +1,7 @@
 // Pushing a circle out of the boxes.
 #include "world/box_table.h"
 #include "world/collision.h"
+#include "world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ struct Centre {
 
 class Collision : public ::testing::Test {
   protected:
-    void SetUp() override { load_boxes(nullptr); }
-    void TearDown() override { load_boxes(nullptr); }
+    void SetUp() override { reset_world(); }
+    void TearDown() override { reset_world(); }
 
     static Centre collide(Centre c)
     {

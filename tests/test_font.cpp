@@ -1,5 +1,6 @@
 // The glyph table, text placement on the 16-bit screen, and the font sheet
 // shipped in Media/ (tests run from the repository root).
+#include "files/warn.h"
 #include "render/font.h"
 #include "tests/glyph_fixture.h"
 #include "tests/sdl_fixture.h"
@@ -33,6 +34,7 @@ class Font : public ::testing::Test {
         ASSERT_NE(screen, nullptr);
         SDL_FillRect(screen, nullptr, paper);
         font_image = fixture_sheet;
+        reset_warnings();
     }
     void TearDown() override { font_image = real_sheet; }
 

@@ -77,12 +77,11 @@ class Frame : public ::testing::Test {
         ASSERT_NE(screen, nullptr);
         saved_font = font_image;
         font_image = fixture_sheet;
-        load_boxes(nullptr);
-        level = 1;
-        player_x = -1000.0f; // out of the way unless a test places it
-        player_y = 120.0f;
-        player_angle = 0.0f;
-        player_sides = 4;
+        reset_world();
+        world.player_x = -1000.0f; // out of the way unless a test places it
+        world.player_y = 120.0f;
+        world.player_angle = 0.0f;
+        world.player_sides = 4;
         white = SDL_MapRGB(screen->format, 255, 255, 255);
         black = SDL_MapRGB(screen->format, 0, 0, 0);
         grey = SDL_MapRGB(screen->format, 175, 175, 175);
@@ -90,7 +89,7 @@ class Frame : public ::testing::Test {
     void TearDown() override
     {
         font_image = saved_font;
-        load_boxes(nullptr);
+        reset_world();
     }
 
     static Uint32 at(int x, int y) { return get_pixel(screen, x, y); }
@@ -132,7 +131,7 @@ SDL_Surface *Frame::fixture_sheet = nullptr;
 TEST_F(Frame, EveryScreenShowsItsLinesTenPixelsApart)
 {
     for (int screen_number = 1; screen_number <= 13; screen_number++) {
-        level = screen_number;
+        world.level = screen_number;
         draw_frame();
         const std::string what = "screen " + std::to_string(screen_number);
         expect_text(credit_line, 5, 5, what + " credit");
@@ -150,7 +149,7 @@ TEST_F(Frame, EveryScreenShowsItsLinesTenPixelsApart)
 TEST_F(Frame, ScreenNumbersOutsideTheStoryShowNoLines)
 {
     for (int screen_number : {0, 14, -1, std::numeric_limits<int>::min()}) {
-        level = screen_number;
+        world.level = screen_number;
         draw_frame();
         expect_text(exit_hint, 5, 15, "fixed line");
         for (int y = 25; y < screen_height; y++)
@@ -163,8 +162,8 @@ TEST_F(Frame, BoxesCoverThePlayerAndThePlayerCoversText)
 {
     // The square over the start of the credit line: grey inside, a black rim,
     // text left around it.
-    player_x = 40.0f;
-    player_y = 10.0f;
+    world.player_x = 40.0f;
+    world.player_y = 10.0f;
     draw_frame();
     EXPECT_EQ(at(40, 10), grey);
     EXPECT_EQ(at(26, 10), black); // between radius 12 and 15 on the left
@@ -186,12 +185,12 @@ TEST_F(Frame, PlayerCentreIsTruncatedNotRounded)
         float same_x, same_y;
     } cases[] = {{100.99f, 150.7f, 100.0f, 150.0f}, {-0.5f, 200.9f, 0.0f, 200.0f}};
     for (const auto &c : cases) {
-        player_x = c.same_x;
-        player_y = c.same_y;
+        world.player_x = c.same_x;
+        world.player_y = c.same_y;
         draw_frame();
         const std::vector<Uint32> whole = pixels();
-        player_x = c.x;
-        player_y = c.y;
+        world.player_x = c.x;
+        world.player_y = c.y;
         draw_frame();
         EXPECT_EQ(pixels(), whole) << c.x << "," << c.y;
         EXPECT_EQ(at(static_cast<int>(c.same_x) + 1, static_cast<int>(c.same_y)), grey);
@@ -217,7 +216,7 @@ TEST_F(Frame, BoxesAreTruncatedAndHeldToTheirFields)
         {0.0f, 120.0f, nan, 3.0f, {0, 0, 0, 0}},
         {-1e30f, -1e30f, 1e30f, 1e30f, {0, 0, 320, 240}},
     };
-    level = 0;
+    world.level = 0;
     for (const auto &c : cases) {
         load_boxes(nullptr);
         add_box(c.x, c.y, c.w, c.h);
@@ -240,8 +239,8 @@ TEST_F(Frame, ColoursAreMappedForTheScreenOfTheDay)
     SDL_Surface *game_screen = screen;
     screen = quill_test::make_surface(320, 240, 32);
     font_image = nullptr; // a 16-bit sheet would be converted; text is not the point here
-    player_x = 100.0f;
-    player_y = 100.0f;
+    world.player_x = 100.0f;
+    world.player_y = 100.0f;
     add_box(200.0f, 200.0f, 4.0f, 4.0f);
     draw_frame();
     EXPECT_EQ(at(0, 239), 0xFFFFFFu);
@@ -254,10 +253,10 @@ TEST_F(Frame, ColoursAreMappedForTheScreenOfTheDay)
 
 TEST_F(Frame, MissingSheetLeavesTheRestOfTheFrame)
 {
-    player_x = 160.0f;
-    player_y = 150.0f;
+    world.player_x = 160.0f;
+    world.player_y = 150.0f;
     add_box(0.0f, 220.0f, 320.0f, 20.0f);
-    level = 4;
+    world.level = 4;
     font_image = fixture_sheet;
     draw_frame();
     std::vector<Uint32> with_text = pixels();

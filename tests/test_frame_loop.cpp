@@ -34,11 +34,7 @@ class FrameLoop : public ::testing::Test {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         read_clock = test_clock;
         test_now = 0;
-        last_ticks = 0;
-        shutdown = 0;
-        volume = 30.0f;
-        for (int &key : keys) key = key_up;
-        ASSERT_TRUE(start_up());
+        ASSERT_TRUE(start_up()); // from the state of a fresh process
     }
     void TearDown() override
     {
@@ -56,19 +52,19 @@ class FrameLoop : public ::testing::Test {
 TEST_F(FrameLoop, TimingFollowsTheClock)
 {
     pass_at(16);
-    EXPECT_EQ(frame_ms, 16);
-    EXPECT_EQ(last_ticks, 16);
-    EXPECT_FLOAT_EQ(fps, 62.5f);
+    EXPECT_EQ(timing.frame_ms, 16);
+    EXPECT_EQ(timing.last_ticks, 16);
+    EXPECT_FLOAT_EQ(timing.fps, 62.5f);
     pass_at(49);
-    EXPECT_EQ(frame_ms, 33);
-    EXPECT_FLOAT_EQ(60.0f / fps, 60.0f / (1000.0f / 33.0f));
+    EXPECT_EQ(timing.frame_ms, 33);
+    EXPECT_FLOAT_EQ(60.0f / timing.fps, 60.0f / (1000.0f / 33.0f));
 }
 
 TEST_F(FrameLoop, FirstPassMeasuresFromStartUp)
 {
     pass_at(2500);
-    EXPECT_EQ(frame_ms, 2500);
-    EXPECT_FLOAT_EQ(fps, 0.4f);
+    EXPECT_EQ(timing.frame_ms, 2500);
+    EXPECT_FLOAT_EQ(timing.fps, 0.4f);
 }
 
 TEST_F(FrameLoop, ZeroMillisecondFrameHasFactorZero)
@@ -76,24 +72,24 @@ TEST_F(FrameLoop, ZeroMillisecondFrameHasFactorZero)
     pass_at(16);
     push(SDL_JOYBUTTONDOWN, button_volume_up);
     pass_at(16);
-    EXPECT_EQ(frame_ms, 0);
-    EXPECT_TRUE(std::isinf(fps));
-    EXPECT_EQ(60.0f / fps, 0.0f);
-    EXPECT_EQ(volume, 30.0f); // the volume step is 0 for that frame
+    EXPECT_EQ(timing.frame_ms, 0);
+    EXPECT_TRUE(std::isinf(timing.fps));
+    EXPECT_EQ(60.0f / timing.fps, 0.0f);
+    EXPECT_EQ(audio.volume, 30.0f); // the volume step is 0 for that frame
     pass_at(32);
-    EXPECT_NEAR(volume, 30.48f, 1e-4f); // one 16 ms frame of holding
+    EXPECT_NEAR(audio.volume, 30.48f, 1e-4f); // one 16 ms frame of holding
 }
 
 TEST_F(FrameLoop, QuitEventEndsTheGameAfterThePass)
 {
     pass_at(16);
-    EXPECT_EQ(shutdown, 0);
+    EXPECT_EQ(timing.shutdown, 0);
     push(SDL_QUIT);
     push(SDL_JOYBUTTONDOWN, button_b);
     pass_at(32);
-    EXPECT_EQ(shutdown, 1);
+    EXPECT_EQ(timing.shutdown, 1);
     // The pass ran to its end: the button was read before the drain.
-    EXPECT_EQ(keys[button_b], key_pressed);
+    EXPECT_EQ(buttons.keys[button_b], key_pressed);
 }
 
 TEST_F(FrameLoop, QuitAndSelectTogetherStoreTheVolumeOnce)
@@ -102,7 +98,7 @@ TEST_F(FrameLoop, QuitAndSelectTogetherStoreTheVolumeOnce)
     push(SDL_JOYBUTTONDOWN, button_select);
     push(SDL_JOYBUTTONDOWN, button_volume_up);
     pass_at(16);
-    ASSERT_EQ(shutdown, 1);
+    ASSERT_EQ(timing.shutdown, 1);
     shut_down();
     std::ifstream in("volume.setting");
     std::stringstream text;
@@ -119,7 +115,7 @@ TEST_F(FrameLoop, LeftoverEventsAreDrained)
     pass_at(16);
     SDL_Event event;
     EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_ALLEVENTS), 0);
-    EXPECT_EQ(shutdown, 0);
+    EXPECT_EQ(timing.shutdown, 0);
 }
 
 TEST_F(FrameLoop, ThousandsOfEventsInOnePass)
@@ -127,8 +123,8 @@ TEST_F(FrameLoop, ThousandsOfEventsInOnePass)
     // The queue is bounded; what does not fit is refused, nothing breaks.
     for (int i = 0; i < 5000; i++) push(i % 2 ? SDL_JOYBUTTONUP : SDL_JOYBUTTONDOWN, i % 256);
     pass_at(16);
-    for (int key : keys) EXPECT_GE(key, key_up);
-    EXPECT_EQ(shutdown, 0);
+    for (int key : buttons.keys) EXPECT_GE(key, key_up);
+    EXPECT_EQ(timing.shutdown, 0);
 }
 
 TEST_F(FrameLoop, PacingHoldsEveryPassToTheFloor)

@@ -34,9 +34,9 @@ struct Regression {
 
 bool level_refused()
 {
-    level = 1;
+    world.level = 1;
     load_level();
-    return box_count == 0;
+    return world.box_count == 0;
 }
 
 bool font_refused()

@@ -115,11 +115,9 @@ class Gamepad : public ::testing::Test {
     void TearDown() override { release_all(); }
     static void release_all()
     {
-        set_gamepad_layout(0, PadLayout::none);
-        set_gamepad_layout(1, PadLayout::none);
+        reset_desktop_input();
         clear_queue();
-        translated(); // the releases of the pads just forgotten
-        for (int &key : keys) key = key_up;
+        reset_buttons();
     }
 };
 
@@ -228,12 +226,12 @@ TEST_F(Gamepad, ControllerDpadButtonsMakeTheSameDirections)
             if (row.hat & r.bit) push_pad_button(0, r.raw, true);
         pass();
         for (int b = 0; b < key_count; b++)
-            EXPECT_EQ(keys[b] != key_up, b == row.button)
+            EXPECT_EQ(buttons.keys[b] != key_up, b == row.button)
                 << "hat " << int(row.hat) << " button " << b;
         for (const auto &r : raw_of)
             if (row.hat & r.bit) push_pad_button(0, r.raw, false);
         pass();
-        for (int key : keys) EXPECT_EQ(key, key_up) << "hat " << int(row.hat);
+        for (int key : buttons.keys) EXPECT_EQ(key, key_up) << "hat " << int(row.hat);
     }
 }
 
@@ -281,12 +279,13 @@ TEST_F(Gamepad, StickDirectionsAndDeadZone)
             push_axis(0, 1, row.y);
             pass();
             for (int b = 0; b < key_count; b++)
-                EXPECT_EQ(keys[b] != key_up, b == row.button)
+                EXPECT_EQ(buttons.keys[b] != key_up, b == row.button)
                     << "stick " << row.x << "," << row.y << " button " << b;
             push_axis(0, 0, 0);
             push_axis(0, 1, 0);
             pass();
-            for (int key : keys) EXPECT_EQ(key, key_up) << "stick " << row.x << "," << row.y;
+            for (int key : buttons.keys)
+                EXPECT_EQ(key, key_up) << "stick " << row.x << "," << row.y;
         }
     }
 }
@@ -337,8 +336,8 @@ TEST_F(Gamepad, RawNumbersNeverReachTheTable)
     set_gamepad_layout(0, PadLayout::game_controller);
     push_pad_button(0, 9, true);
     pass();
-    EXPECT_EQ(keys[button_select], key_up);
-    EXPECT_EQ(keys[button_l], key_pressed);
+    EXPECT_EQ(buttons.keys[button_select], key_up);
+    EXPECT_EQ(buttons.keys[button_l], key_pressed);
     // Translating again (the pass before update_keys) changes nothing.
     push_pad_button(0, 9, false);
     EXPECT_EQ(translated(), (std::vector<Out>{{U, button_l}}));
@@ -533,7 +532,7 @@ TEST_F(Gamepad, VirtualControllerPlaysThroughSdl12Compat)
     auto down_buttons = [] {
         std::vector<int> down;
         for (int b = 0; b < key_count; b++)
-            if (keys[b]) down.push_back(b);
+            if (buttons.keys[b]) down.push_back(b);
         return down;
     };
     // The controller's buttons in SDL 2's order.
@@ -568,7 +567,7 @@ TEST_F(Gamepad, VirtualControllerPlaysThroughSdl12Compat)
     // The keyboard goes on as before.
     push_key(true, SDLK_RIGHT);
     pump_and_pass();
-    EXPECT_EQ(keys[button_stick_right], key_pressed);
+    EXPECT_EQ(buttons.keys[button_stick_right], key_pressed);
     push_key(false, SDLK_RIGHT);
     pump_and_pass();
     set_gamepad_layout(which, PadLayout::none);

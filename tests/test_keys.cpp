@@ -23,7 +23,8 @@ void clear_all()
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
     }
-    for (int &key : keys) key = key_up;
+    reset_buttons();
+    reset_desktop_input();
 }
 
 // A button change as the tests write it: {down, button}.
@@ -69,27 +70,27 @@ class Buttons : public ::testing::Test {
 TEST_F(Buttons, PressThenHeldThenReleased)
 {
     update_keys({{button_a, true}});
-    EXPECT_EQ(keys[button_a], key_pressed);
+    EXPECT_EQ(buttons.keys[button_a], key_pressed);
     update_keys({});
-    EXPECT_EQ(keys[button_a], key_held);
+    EXPECT_EQ(buttons.keys[button_a], key_held);
     update_keys({});
-    EXPECT_EQ(keys[button_a], key_held);
+    EXPECT_EQ(buttons.keys[button_a], key_held);
     update_keys({{button_a, false}});
-    EXPECT_EQ(keys[button_a], key_up);
+    EXPECT_EQ(buttons.keys[button_a], key_up);
 }
 
 TEST_F(Buttons, TapWithinOneFrameIsNeverSeen)
 {
     // Even with the up before the down, downs are applied first.
     update_keys({{button_stick_right, false}, {button_stick_right, true}});
-    EXPECT_EQ(keys[button_stick_right], key_up);
+    EXPECT_EQ(buttons.keys[button_stick_right], key_up);
 }
 
 TEST_F(Buttons, ReleaseAndPressAgainInOneFrameEndsUp)
 {
     update_keys({{button_b, true}});
     update_keys({{button_b, false}, {button_b, true}});
-    EXPECT_EQ(keys[button_b], key_up);
+    EXPECT_EQ(buttons.keys[button_b], key_up);
 }
 
 TEST_F(Buttons, NumbersPastTheTableAreIgnored)
@@ -102,9 +103,9 @@ TEST_F(Buttons, NumbersPastTheTableAreIgnored)
         ups.push_back({button, false});
     }
     update_keys(downs);
-    for (int key : keys) EXPECT_EQ(key, key_up);
+    for (int key : buttons.keys) EXPECT_EQ(key, key_up);
     update_keys(ups);
-    for (int key : keys) EXPECT_EQ(key, key_up);
+    for (int key : buttons.keys) EXPECT_EQ(key, key_up);
 }
 
 TEST(KeyboardLayer, EveryKeyStandsForItsConsoleButton)
@@ -166,7 +167,7 @@ TEST_F(KeyboardTranslation, OtherEventsAreLeftForTheDrain)
     SDL_PushEvent(&quit);
     push_key(SDL_KEYDOWN, SDLK_ESCAPE);
     pass();
-    EXPECT_EQ(keys[button_select], key_pressed);
+    EXPECT_EQ(buttons.keys[button_select], key_pressed);
     SDL_Event left;
     ASSERT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_ALLEVENTS), 1);
     EXPECT_EQ(left.type, SDL_QUIT);
@@ -182,14 +183,14 @@ TEST_F(KeyboardTranslation, AFullEventQueueLosesNoRelease)
     push_key(SDL_KEYDOWN, SDLK_ESCAPE);
     push_key(SDL_KEYUP, SDLK_ESCAPE);
     pass();
-    ASSERT_EQ(keys[button_select], key_pressed);
+    ASSERT_EQ(buttons.keys[button_select], key_pressed);
     SDL_Event filler = {};
     filler.type = SDL_USEREVENT;
     int queued = 0;
     while (queued < 100000 && SDL_PushEvent(&filler) == 0) queued++;
     ASSERT_LT(queued, 100000) << "the queue never filled";
     pass();
-    EXPECT_EQ(keys[button_select], key_up);
+    EXPECT_EQ(buttons.keys[button_select], key_up);
 }
 
 TEST_F(KeyboardTranslation, AQuickTapIsSeenForOnePass)
@@ -198,9 +199,9 @@ TEST_F(KeyboardTranslation, AQuickTapIsSeenForOnePass)
     push_key(SDL_KEYDOWN, SDLK_ESCAPE);
     push_key(SDL_KEYUP, SDLK_ESCAPE);
     pass();
-    EXPECT_EQ(keys[button_select], key_pressed);
+    EXPECT_EQ(buttons.keys[button_select], key_pressed);
     pass();
-    EXPECT_EQ(keys[button_select], key_up);
+    EXPECT_EQ(buttons.keys[button_select], key_up);
 
     // Tapped again while its release waits: it simply stays down.
     push_key(SDL_KEYDOWN, SDLK_SPACE);
@@ -208,20 +209,20 @@ TEST_F(KeyboardTranslation, AQuickTapIsSeenForOnePass)
     pass();
     push_key(SDL_KEYDOWN, SDLK_SPACE);
     pass();
-    EXPECT_NE(keys[button_a], key_up);
+    EXPECT_NE(buttons.keys[button_a], key_up);
     push_key(SDL_KEYUP, SDLK_SPACE);
     pass();
-    EXPECT_EQ(keys[button_a], key_up);
+    EXPECT_EQ(buttons.keys[button_a], key_up);
 }
 
 TEST_F(KeyboardTranslation, TranslatedKeysReachTheTable)
 {
     push_key(SDL_KEYDOWN, SDLK_LEFT);
     pass();
-    EXPECT_EQ(keys[button_stick_left], key_pressed);
+    EXPECT_EQ(buttons.keys[button_stick_left], key_pressed);
     push_key(SDL_KEYUP, SDLK_LEFT);
     pass();
-    EXPECT_EQ(keys[button_stick_left], key_up);
+    EXPECT_EQ(buttons.keys[button_stick_left], key_up);
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST(Places, AGameStartedElsewhereSavesUnderTheConfigFolder)
     settings_path = locate_files();
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(settings_path, dir.path() + "/config/quillomere/volume.setting");
-    volume = 42.5f;
+    audio.volume = 42.5f;
     EXPECT_TRUE(save_settings());
     std::ifstream in(settings_path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

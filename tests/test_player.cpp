@@ -25,15 +25,16 @@ struct State {
 
 State state()
 {
-    return {player_x, player_y, player_vx, player_vy, player_angle, player_sides, level};
+    return {world.player_x,     world.player_y,     world.player_vx, world.player_vy,
+            world.player_angle, world.player_sides, world.level};
 }
 
 void set_state(float x, float y, float vx, float vy)
 {
-    player_x = x;
-    player_y = y;
-    player_vx = vx;
-    player_vy = vy;
+    world.player_x = x;
+    world.player_y = y;
+    world.player_vx = vx;
+    world.player_vy = vy;
 }
 
 void expect_same(const State &a, const State &b)
@@ -62,25 +63,23 @@ class Player : public ::testing::Test {
     void SetUp() override
     {
         open_test_screen();
-        for (int &k : keys) k = key_up;
-        shutdown = 0;
-        load_boxes(nullptr);
-        reset_player();
+        reset_buttons();
+        reset_timing();
+        reset_world();
     }
     void TearDown() override
     {
-        for (int &k : keys) k = key_up;
-        shutdown = 0;
-        load_boxes(nullptr);
-        reset_player();
+        reset_buttons();
+        reset_timing();
+        reset_world();
     }
 };
 
 TEST_F(Player, StartsAtRestMidScreenOnScreenOne)
 {
     set_state(1, 2, 3, 4);
-    player_angle = 5;
-    level = 11;
+    world.player_angle = 5;
+    world.level = 11;
     reset_player();
     expect_same(state(), State{160, 120, 0, 0, 0, 4, 1});
 }
@@ -99,7 +98,7 @@ TEST_F(Player, ArithmeticIsExact)
         {0x1.4130fp+7f, 0x1.ef35a8p-3f, 0x1.4dfeaep-2f, 0x1.8de86cp-3f, -0x1.8651ecp-6f, 4, 1},
     };
     set_state(160, -0.1f, 0, 0);
-    keys[button_stick_right] = key_held;
+    buttons.keys[button_stick_right] = key_held;
     for (const State &e : expected) {
         update_player(0.7f, buttons_for_player());
         expect_same(state(), e);
@@ -118,15 +117,15 @@ TEST_F(Player, FactorIsClamped)
     add_box(0, 200, 320, 40);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.factor);
-        keys[button_stick_right] = key_held;
+        buttons.keys[button_stick_right] = key_held;
         set_state(100, 184, 1.5f, 0.5f);
         update_player(c.factor, buttons_for_player());
         const State got = state();
         set_state(100, 184, 1.5f, 0.5f);
-        player_angle = 0;
+        world.player_angle = 0;
         update_player(c.same_as, buttons_for_player());
         expect_same(got, state());
-        player_angle = 0;
+        world.player_angle = 0;
     }
 }
 
@@ -142,11 +141,11 @@ TEST_F(Player, OneSecondOfRollingDoesNotDependOnTheFrameRate)
     std::vector<float> distances;
     for (const auto &c : cases) {
         set_state(40, 225, 0, 0);
-        keys[button_stick_right] = key_held;
+        buttons.keys[button_stick_right] = key_held;
         for (int i = 0; i < c.frames; i++) update_player(c.factor, buttons_for_player());
-        distances.push_back(player_x - 40);
-        EXPECT_EQ(player_y, 225.0f);
-        EXPECT_EQ(level, 1);
+        distances.push_back(world.player_x - 40);
+        EXPECT_EQ(world.player_y, 225.0f);
+        EXPECT_EQ(world.level, 1);
     }
     const float at_60fps = distances[1];
     EXPECT_GT(at_60fps, 100.0f);
@@ -158,8 +157,8 @@ TEST_F(Player, FallsAndLands)
 {
     // No boxes: the bottom edge stops the fall.
     for (int i = 0; i < 300; i++) update_player(1, buttons_for_player());
-    EXPECT_EQ(player_y, 225.0f);
-    EXPECT_EQ(player_vy, 0.0f);
+    EXPECT_EQ(world.player_y, 225.0f);
+    EXPECT_EQ(world.player_vy, 0.0f);
 
     // On a floor the body comes to rest a radius above it, not moving.
     reset_player();
@@ -167,12 +166,12 @@ TEST_F(Player, FallsAndLands)
     float lowest = 0;
     for (int i = 0; i < 300; i++) {
         update_player(1, buttons_for_player());
-        lowest = std::max(lowest, player_y);
+        lowest = std::max(lowest, world.player_y);
     }
     EXPECT_EQ(lowest, 185.0f);
-    EXPECT_EQ(player_y, 185.0f);
-    EXPECT_EQ(player_vy, 0.0f);
-    EXPECT_EQ(player_x, 160.0f);
+    EXPECT_EQ(world.player_y, 185.0f);
+    EXPECT_EQ(world.player_vy, 0.0f);
+    EXPECT_EQ(world.player_x, 160.0f);
 }
 
 // The body turns by 0.04 radians per pixel rolled, clockwise to the right;
@@ -182,21 +181,21 @@ TEST_F(Player, RollsAndHitsWalls)
     add_box(0, 200, 320, 40);
     add_box(250, 0, 20, 200);
     set_state(100, 185, 0, 0);
-    keys[button_stick_right] = key_held;
+    buttons.keys[button_stick_right] = key_held;
     for (int i = 0; i < 30; i++) update_player(1, buttons_for_player());
-    EXPECT_GT(player_vx, 0.0f);
-    EXPECT_NEAR(player_angle, -0.04f * (player_x - 100), 1e-3f);
+    EXPECT_GT(world.player_vx, 0.0f);
+    EXPECT_NEAR(world.player_angle, -0.04f * (world.player_x - 100), 1e-3f);
     for (int i = 0; i < 120; i++) update_player(1, buttons_for_player());
-    EXPECT_EQ(player_x, 235.0f);
-    EXPECT_EQ(player_vx, 0.0f);
-    EXPECT_EQ(player_y, 185.0f);
+    EXPECT_EQ(world.player_x, 235.0f);
+    EXPECT_EQ(world.player_vx, 0.0f);
+    EXPECT_EQ(world.player_y, 185.0f);
 
-    keys[button_stick_right] = key_up;
-    keys[button_stick_left] = key_held;
-    const float angle = player_angle;
+    buttons.keys[button_stick_right] = key_up;
+    buttons.keys[button_stick_left] = key_held;
+    const float angle = world.player_angle;
     for (int i = 0; i < 30; i++) update_player(1, buttons_for_player());
-    EXPECT_LT(player_vx, 0.0f);
-    EXPECT_NEAR(player_angle - angle, 0.04f * (235 - player_x), 1e-3f);
+    EXPECT_LT(world.player_vx, 0.0f);
+    EXPECT_NEAR(world.player_angle - angle, 0.04f * (235 - world.player_x), 1e-3f);
 }
 
 // Left and right together cancel; the damping goes on as with no stick.
@@ -204,14 +203,14 @@ TEST_F(Player, LeftAndRightTogetherCancel)
 {
     add_box(0, 200, 320, 40);
     set_state(100, 185, 2, 0);
-    keys[button_stick_left] = key_held;
-    keys[button_stick_right] = key_pressed;
+    buttons.keys[button_stick_left] = key_held;
+    buttons.keys[button_stick_right] = key_pressed;
     update_player(1, buttons_for_player());
     const State both = state();
     EXPECT_LT(both.vx, 2.0f);
     set_state(100, 185, 2, 0);
-    player_angle = 0;
-    keys[button_stick_left] = keys[button_stick_right] = key_up;
+    world.player_angle = 0;
+    buttons.keys[button_stick_left] = buttons.keys[button_stick_right] = key_up;
     update_player(1, buttons_for_player());
     expect_same(both, state());
 }
@@ -243,11 +242,11 @@ TEST_F(Player, JumpsOnlyWhenABoxHoldsTheBodyUp)
         load_boxes(nullptr);
         if (c.floor) add_box(0, 200, 320, 40);
         if (c.ceiling) add_box(0, 80, 320, 10);
-        for (int &k : keys) k = key_up;
-        keys[c.button] = c.state;
+        for (int &k : buttons.keys) k = key_up;
+        buttons.keys[c.button] = c.state;
         set_state(160, c.y, 0, c.vy);
         update_player(1, buttons_for_player());
-        EXPECT_EQ(player_vy == -3.25f, c.jumps) << "vy " << player_vy;
+        EXPECT_EQ(world.player_vy == -3.25f, c.jumps) << "vy " << world.player_vy;
     }
 }
 
@@ -255,13 +254,13 @@ TEST_F(Player, HoldingJumpJumpsAgainAtEveryLanding)
 {
     add_box(0, 200, 320, 40);
     set_state(160, 185, 0, 0);
-    keys[button_a] = key_held;
+    buttons.keys[button_a] = key_held;
     int jumps = 0;
     float highest = 185;
     for (int i = 0; i < 600; i++) {
         update_player(1, buttons_for_player());
-        if (player_vy == -3.25f) jumps++;
-        highest = std::min(highest, player_y);
+        if (world.player_vy == -3.25f) jumps++;
+        highest = std::min(highest, world.player_y);
     }
     EXPECT_GE(jumps, 5);
     // v^2 / 2g is about 75 pixels; the damping takes a little off.
@@ -280,12 +279,12 @@ TEST_F(Player, SidesByScreen)
                                                                                      // as it was
     for (const auto &c : cases) {
         SCOPED_TRACE(c.level);
-        level = c.level;
-        player_sides = 99;
+        world.level = c.level;
+        world.player_sides = 99;
         set_state(160, 120, 0, 0);
         update_player(1, buttons_for_player());
-        EXPECT_EQ(player_sides, c.sides);
-        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(world.player_sides, c.sides);
+        EXPECT_EQ(world.level, c.level);
     }
 }
 
@@ -300,11 +299,11 @@ TEST_F(Player, SelectQuits)
                  {button_l, key_held, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.button);
-        for (int &k : keys) k = key_up;
-        keys[c.button] = c.state;
+        for (int &k : buttons.keys) k = key_up;
+        buttons.keys[c.button] = c.state;
         // The player only asks; ending the game is the shell's.
         EXPECT_EQ(update_player(1, buttons_for_player()), c.quits);
-        EXPECT_EQ(shutdown, 0);
+        EXPECT_EQ(timing.shutdown, 0);
     }
 }
 
@@ -346,17 +345,17 @@ TEST_F(Screens, ChangeAtTheEdgesBetweenOneAndThirteen)
         SCOPED_TRACE(c.name);
         load_boxes(nullptr);
         for (int i = 0; i < 7; i++) add_box(0, 0, 1, 1); // marks a table not reloaded
-        level = c.level;
+        world.level = c.level;
         set_state(c.x, 120, c.vx, 0);
         update_player(1, buttons_for_player());
-        EXPECT_EQ(level, c.to_level);
-        EXPECT_EQ(player_x, c.to_x);
-        EXPECT_EQ(box_count, c.boxes < 0 ? 7 : c.boxes);
+        EXPECT_EQ(world.level, c.to_level);
+        EXPECT_EQ(world.player_x, c.to_x);
+        EXPECT_EQ(world.box_count, c.boxes < 0 ? 7 : c.boxes);
         // The speed comes from the move on the old screen, not the jump across.
         if (c.boxes >= 0) {
-            EXPECT_LT(std::fabs(player_vx), 3.0f);
+            EXPECT_LT(std::fabs(world.player_vx), 3.0f);
         }
-        EXPECT_EQ(player_sides, c.to_level == 13 ? 20 : c.to_level == 12 ? 8 : 4);
+        EXPECT_EQ(world.player_sides, c.to_level == 13 ? 20 : c.to_level == 12 ? 8 : 4);
     }
 }
 
@@ -374,19 +373,19 @@ TEST_F(Screens, StateStaysFinite)
     const float inf = std::numeric_limits<float>::infinity();
     const float factors[] = {0,    1e-30f,        0.2f,  1,    2.5f, 3,     1e30f, inf,
                              -inf, std::nanf(""), -1.0f, 0.5f, 1.7f, 0.25f, 2.0f};
-    const int buttons[] = {button_stick_left, button_stick_right, button_a, button_y};
+    const int played[] = {button_stick_left, button_stick_right, button_a, button_y};
     std::mt19937 random(7);
     for (int frame = 0; frame < 30000; frame++) {
-        for (int b : buttons)
-            if (random() % 16 == 0) keys[b] = keys[b] ? key_up : key_pressed;
+        for (int b : played)
+            if (random() % 16 == 0) buttons.keys[b] = buttons.keys[b] ? key_up : key_pressed;
         update_player(factors[random() % (sizeof factors / sizeof factors[0])],
                       buttons_for_player());
         const State s = state();
         ASSERT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.vx) &&
                     std::isfinite(s.vy) && std::isfinite(s.angle))
             << "frame " << frame;
-        ASSERT_GE(level, 1);
-        ASSERT_LE(level, 13);
+        ASSERT_GE(world.level, 1);
+        ASSERT_LE(world.level, 13);
     }
 }
 

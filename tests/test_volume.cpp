@@ -46,53 +46,53 @@ class VolumeButtons : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        for (int &key : keys) key = key_up;
-        volume = 30.0f;
+        reset_buttons();
+        reset_audio();
     }
     void TearDown() override
     {
-        for (int &key : keys) key = key_up;
-        volume = 30.0f;
+        reset_buttons();
+        reset_audio();
     }
 };
 
 TEST_F(VolumeButtons, OneSecondRaisesThirtyAtAnyFrameRate)
 {
     for (int frames_per_second : {20, 30, 60, 144}) {
-        volume = 30.0f;
-        keys[button_volume_up] = key_held;
+        audio.volume = 30.0f;
+        buttons.keys[button_volume_up] = key_held;
         for (int i = 0; i < frames_per_second; i++) update_volume(60.0f / frames_per_second);
-        EXPECT_NEAR(volume, 60.0f, 0.01f) << frames_per_second << " fps";
+        EXPECT_NEAR(audio.volume, 60.0f, 0.01f) << frames_per_second << " fps";
     }
-    volume = 90.0f;
+    audio.volume = 90.0f;
     for (int i = 0; i < 60; i++) update_volume(1.0f);
-    EXPECT_EQ(volume, 100.0f);
+    EXPECT_EQ(audio.volume, 100.0f);
 }
 
 TEST_F(VolumeButtons, BothKeysCancel)
 {
-    keys[button_volume_up] = key_pressed;
-    keys[button_volume_down] = key_held;
+    buttons.keys[button_volume_up] = key_pressed;
+    buttons.keys[button_volume_down] = key_held;
     update_volume(1.0f);
-    EXPECT_EQ(volume, 30.0f);
+    EXPECT_EQ(audio.volume, 30.0f);
 }
 
 TEST_F(VolumeButtons, ClampOnlyWhileAKeyIsDown)
 {
-    volume = 250.0f;
+    audio.volume = 250.0f;
     update_volume(1.0f);
-    EXPECT_EQ(volume, 250.0f);
-    keys[button_volume_down] = key_pressed;
+    EXPECT_EQ(audio.volume, 250.0f);
+    buttons.keys[button_volume_down] = key_pressed;
     update_volume(1.0f);
-    EXPECT_EQ(volume, 100.0f);
+    EXPECT_EQ(audio.volume, 100.0f);
 
-    volume = -5.0f;
-    keys[button_volume_down] = key_up;
+    audio.volume = -5.0f;
+    buttons.keys[button_volume_down] = key_up;
     update_volume(1.0f);
-    EXPECT_EQ(volume, -5.0f);
-    keys[button_volume_up] = key_pressed;
+    EXPECT_EQ(audio.volume, -5.0f);
+    buttons.keys[button_volume_up] = key_pressed;
     update_volume(1.0f);
-    EXPECT_EQ(volume, 0.0f); // -4.5 after the step, clamped now that a key is down
+    EXPECT_EQ(audio.volume, 0.0f); // -4.5 after the step, clamped now that a key is down
 }
 
 // The desktop's sound: CD rate, 16-bit, stereo, a buffer a sound server
@@ -145,9 +145,9 @@ TEST(SettingsFile, ReadsOnlyAFiniteLeadingNumber)
 TEST(SettingsFile, FreshInstallWritesThirty)
 {
     quill_test::TempDir dir;
-    volume = 30.0f;
+    audio.volume = 30.0f;
     load_settings();
-    EXPECT_EQ(volume, 30.0f);
+    EXPECT_EQ(audio.volume, 30.0f);
     EXPECT_TRUE(save_settings());
     EXPECT_EQ(read_file("volume.setting"), "30\n\n");
     Mix_CloseAudio();
@@ -165,13 +165,13 @@ TEST(SettingsFile, RoundTripKeepsSixSignificantDigits)
                  {-5.0f, "-5\n\n"},
                  {3e38f, "3e+38\n\n"}};
     for (const auto &row : table) {
-        volume = row.volume;
+        audio.volume = row.volume;
         ASSERT_TRUE(save_settings());
         EXPECT_EQ(read_file("volume.setting"), row.text);
-        volume = 1.0f;
+        audio.volume = 1.0f;
         load_settings();
         Mix_CloseAudio();
-        EXPECT_FLOAT_EQ(volume, std::stof(row.text));
+        EXPECT_FLOAT_EQ(audio.volume, std::stof(row.text));
     }
 }
 
@@ -180,17 +180,17 @@ TEST(SettingsFile, HostileFilesLeaveThirty)
     quill_test::TempDir dir;
     for (const char *text : {"", "garbage", "nan", "inf", "1e39", "\xff\xfe"}) {
         write_file("volume.setting", text);
-        volume = 30.0f;
+        audio.volume = 30.0f;
         load_settings();
         Mix_CloseAudio();
-        EXPECT_EQ(volume, 30.0f) << text;
+        EXPECT_EQ(audio.volume, 30.0f) << text;
     }
     std::remove("volume.setting");
     ASSERT_EQ(mkdir("volume.setting", 0755), 0);
-    volume = 30.0f;
+    audio.volume = 30.0f;
     load_settings();
     Mix_CloseAudio();
-    EXPECT_EQ(volume, 30.0f);
+    EXPECT_EQ(audio.volume, 30.0f);
 }
 
 TEST(SettingsFile, AFailedSaveKeepsTheStoredValue)
@@ -198,7 +198,7 @@ TEST(SettingsFile, AFailedSaveKeepsTheStoredValue)
     quill_test::TempDir dir;
     // The settings path is a directory: nothing can be stored, nothing is lost.
     ASSERT_EQ(mkdir("volume.setting", 0755), 0);
-    volume = 55.0f;
+    audio.volume = 55.0f;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(save_settings());
     // One line that names the file and says why.
@@ -217,7 +217,7 @@ TEST(SettingsFile, AnUnwritableTemporaryKeepsTheOldFile)
     // Something in the way of the temporary file (root ignores permissions,
     // so a directory stands in for a read-only spot).
     ASSERT_EQ(mkdir("volume.setting.tmp", 0755), 0);
-    volume = 55.0f;
+    audio.volume = 55.0f;
     EXPECT_FALSE(save_settings());
     EXPECT_EQ(read_file("volume.setting"), "42\n\n");
 }
@@ -226,7 +226,7 @@ TEST(SettingsFile, AMissingFolderIsMadeAndABlockedOneIsNamed)
 {
     quill_test::TempDir dir;
     const std::string saved = settings_path;
-    volume = 64.0f;
+    audio.volume = 64.0f;
     settings_path = dir.path() + "/config/quillomere/volume.setting";
     EXPECT_TRUE(save_settings());
     EXPECT_EQ(read_file(settings_path.c_str()), "64\n\n");

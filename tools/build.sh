@@ -7,7 +7,8 @@
 #   tools/build.sh test      build everything into build/ and run every test
 #                            (what CI runs)
 #   tools/build.sh sanitize  the same suite in build-asan under AddressSanitizer
-#                            and UndefinedBehaviorSanitizer
+#                            and UndefinedBehaviorSanitizer, each test program
+#                            twice over in shuffled order
 #   tools/build.sh build     install and build everything, run nothing
 #   tools/build.sh package   build the game into build-deb with Debian's
 #                            hardening flags, make build-deb/package/*.deb
@@ -60,7 +61,10 @@ if [ "$mode" = play ]; then
     targets=(--target quillomere)
 elif [ "$mode" = sanitize ]; then
     dir=build-asan
-    options=(-DQUILLOMERE_SANITIZE=ON -DQUILLOMERE_TESTS=ON -DQUILLOMERE_BENCH=OFF -DQUILLOMERE_TOOLS=ON)
+    # Each test program runs whole, twice over in a shuffled order: a test
+    # that leans on state another left behind fails here.
+    options=(-DQUILLOMERE_SANITIZE=ON -DQUILLOMERE_TESTS=ON -DQUILLOMERE_BENCH=OFF -DQUILLOMERE_TOOLS=ON
+        -DQUILLOMERE_TEST_REPEAT=ON)
     # The game keeps its font, music and last boxes to the end of the process
     # on purpose, so leaks are not reported; everything else stops the run.
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0

@@ -125,9 +125,9 @@ Screen check_screen(int n)
     SDL_UnlockSurface(image);
     SDL_FreeSurface(image);
 
-    level = n;
+    world.level = n;
     load_level();
-    s.boxes = box_count;
+    s.boxes = world.box_count;
     return s;
 }
 
@@ -183,12 +183,12 @@ int check_trace(const char *path)
         const int n = std::atoi(lv.c_str());
         const float x = std::strtof(xs.c_str(), nullptr), y = std::strtof(ys.c_str(), nullptr);
         if (n != loaded) {
-            level = n;
+            world.level = n;
             load_level();
             loaded = n;
         }
-        for (int i = 0; i < box_count; i++) {
-            const Box &b = *boxes[i];
+        for (int i = 0; i < world.box_count; i++) {
+            const Box &b = *world.boxes[i];
             if (b.x < x && x < b.x + b.w && b.y < y && y < b.y + b.h) {
                 if (inside < 10)
                     std::printf("%s: at %s ms on screen %d the centre (%g, %g) is inside the box "
@@ -207,8 +207,8 @@ int check_trace(const char *path)
 
 bool overlaps_a_box(float x, float y)
 {
-    for (int i = 0; i < box_count; i++) {
-        const Box &b = *boxes[i];
+    for (int i = 0; i < world.box_count; i++) {
+        const Box &b = *world.boxes[i];
         const float cx = x < b.x ? b.x : (x > b.x + b.w ? b.x + b.w : x);
         const float cy = y < b.y ? b.y : (y > b.y + b.h ? b.y + b.h : y);
         if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < player_radius * player_radius) return true;
@@ -226,19 +226,20 @@ enum class Jumping { held, never, now_and_then };
 // body walks off that edge of the screen.
 bool escapes(int n, float x, float y, int stick, Jumping jumping)
 {
-    level = n;
+    world.level = n;
     load_level();
-    player_x = x;
-    player_y = y;
-    player_vx = player_vy = 0.0f;
-    for (int &k : keys) k = key_up;
-    keys[stick] = key_held;
+    world.player_x = x;
+    world.player_y = y;
+    world.player_vx = world.player_vy = 0.0f;
+    for (int &k : buttons.keys) k = key_up;
+    buttons.keys[stick] = key_held;
     for (int pass = 0; pass < 3600; pass++) {
         const bool jump =
             jumping == Jumping::held || (jumping == Jumping::now_and_then && pass % 60 < 20);
-        keys[button_a] = jump ? key_held : key_up;
+        buttons.keys[button_a] = jump ? key_held : key_up;
         update_player(1.0f, buttons_for_player());
-        if (level != n) return stick == button_stick_right ? level == n + 1 : level == n - 1;
+        if (world.level != n)
+            return stick == button_stick_right ? world.level == n + 1 : world.level == n - 1;
     }
     return false;
 }
@@ -257,7 +258,7 @@ int check_escape()
     int trapped = 0, starts = 0;
     for (int n = 1; n <= screen_count; n++) {
         std::vector<std::pair<float, float>> spots;
-        level = n;
+        world.level = n;
         load_level();
         for (int y = text_bottom + 15; y <= screen_height - 15; y += 8)
             for (int x = 24; x <= 296; x += 8)
@@ -401,17 +402,17 @@ ReachState step(const ReachState &s, int input, float factor)
 {
     const PlayerButtons buttons = press(input);
     const int stand_in = s.x < screen_width / 2 ? 1 : screen_count;
-    level = stand_in;
-    player_x = s.x;
-    player_y = s.y;
-    player_vx = s.vx;
-    player_vy = s.vy;
+    world.level = stand_in;
+    world.player_x = s.x;
+    world.player_y = s.y;
+    world.player_vx = s.vx;
+    world.player_vy = s.vy;
     update_player(factor, buttons);
-    if (level != stand_in) {
+    if (world.level != stand_in) {
         std::fprintf(stderr, "check_levels: the body crossed half a screen in one frame\n");
         std::exit(2);
     }
-    ReachState next{player_x, player_y, player_vx, player_vy, s.screen};
+    ReachState next{world.player_x, world.player_y, world.player_vx, world.player_vy, s.screen};
     if (s.screen > 1 && next.x < leave_left) {
         next.x = enter_from_right;
         next.screen--;
@@ -432,18 +433,19 @@ bool step_matches_the_game(float factor)
                                  {301.0f, 90.0f, 3.0f, -1.0f, 12}};
     for (const ReachState &p : probes) {
         for (int input = 0; input < inputs; input++) {
-            level = p.screen;
+            world.level = p.screen;
             load_level();
             const ReachState shortcut = step(p, input, factor);
-            level = p.screen;
+            world.level = p.screen;
             load_level();
-            player_x = p.x;
-            player_y = p.y;
-            player_vx = p.vx;
-            player_vy = p.vy;
+            world.player_x = p.x;
+            world.player_y = p.y;
+            world.player_vx = p.vx;
+            world.player_vy = p.vy;
             update_player(factor, press(input));
-            if (level != shortcut.screen || player_x != shortcut.x || player_y != shortcut.y ||
-                player_vx != shortcut.vx || player_vy != shortcut.vy)
+            if (world.level != shortcut.screen || world.player_x != shortcut.x ||
+                world.player_y != shortcut.y || world.player_vx != shortcut.vx ||
+                world.player_vy != shortcut.vy)
                 return false;
         }
     }
@@ -485,7 +487,7 @@ ReachResult search_reach(int frame_ms, const Grid &grid)
         int n = 1;
         while (n <= screen_count && queue[static_cast<size_t>(n)].empty()) n++;
         if (n > screen_count) break;
-        level = n;
+        world.level = n;
         load_level();
         std::vector<Entry> &todo = queue[static_cast<size_t>(n)];
         while (!todo.empty()) {

@@ -80,7 +80,7 @@ bool replay_pass(ReplayRun *run)
     return true;
 }
 
-bool replay_over(const ReplayRun &run) { return shutdown || run.now >= run.until_ms; }
+bool replay_over(const ReplayRun &run) { return timing.shutdown || run.now >= run.until_ms; }
 
 std::vector<std::size_t> due_shots(ReplayRun *run)
 {
@@ -97,13 +97,13 @@ std::string replay_trace_row(const ReplayRun &run)
 {
     char row[256];
     std::snprintf(row, sizeof row, "%lu,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%.9g,%d,",
-                  static_cast<unsigned long>(static_cast<Uint32>(run.now)), level,
-                  static_cast<double>(player_x), static_cast<double>(player_y),
-                  static_cast<double>(player_vx), static_cast<double>(player_vy),
-                  static_cast<double>(player_angle), player_sides, static_cast<double>(volume),
-                  box_count);
+                  static_cast<unsigned long>(static_cast<Uint32>(run.now)), world.level,
+                  static_cast<double>(world.player_x), static_cast<double>(world.player_y),
+                  static_cast<double>(world.player_vx), static_cast<double>(world.player_vy),
+                  static_cast<double>(world.player_angle), world.player_sides, static_cast<double>(audio.volume),
+                  world.box_count);
     std::string text = row;
-    for (int key : keys) text += static_cast<char>('0' + (key >= 0 && key <= 9 ? key : 9));
+    for (int key : buttons.keys) text += static_cast<char>('0' + (key >= 0 && key <= 9 ? key : 9));
     text += '\n';
     return text;
 }

@@ -50,17 +50,17 @@ void live_frame()
 {
     // A display of more than 200 refreshes a second would put the speed
     // factor on its lower clamp and run the game fast: such a refresh waits.
-    if (static_cast<Sint32>(SDL_GetTicks()) - last_ticks < static_cast<Sint32>(shortest_frame_ms))
+    if (static_cast<Sint32>(SDL_GetTicks()) - timing.last_ticks < static_cast<Sint32>(shortest_frame_ms))
         return;
     run_pass();
     const double now = emscripten_get_now();
-    if (volume != last_volume) {
-        last_volume = volume;
+    if (audio.volume != last_volume) {
+        last_volume = audio.volume;
         volume_changed_at = now;
     } else if (volume_changed_at >= 0.0 && now - volume_changed_at >= volume_settle_ms) {
         store_volume();
     }
-    if (!shutdown) return;
+    if (!timing.shutdown) return;
     emscripten_cancel_main_loop();
     shut_down();
     keep_settings();
@@ -126,7 +126,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_boot()
 {
     if (!start_up()) return 0;
-    last_volume = volume;
+    last_volume = audio.volume;
     draw_frame();
     SDL_Flip(screen);
     return 1;
@@ -137,7 +137,7 @@ EMSCRIPTEN_KEEPALIVE void web_play()
 {
     allow_sound();
     restart_ticks();
-    last_ticks = 0;
+    timing.last_ticks = 0;
     emscripten_set_main_loop(live_frame, 0, 0);
 }
 
@@ -151,9 +151,9 @@ EMSCRIPTEN_KEEPALIVE void web_store_volume()
 EMSCRIPTEN_KEEPALIVE const char *web_state()
 {
     static char text[160];
-    std::snprintf(text, sizeof text, "{\"level\":%d,\"x\":%.9g,\"y\":%.9g,\"volume\":%.9g}", level,
-                  static_cast<double>(player_x), static_cast<double>(player_y),
-                  static_cast<double>(volume));
+    std::snprintf(text, sizeof text, "{\"level\":%d,\"x\":%.9g,\"y\":%.9g,\"volume\":%.9g}", world.level,
+                  static_cast<double>(world.player_x), static_cast<double>(world.player_y),
+                  static_cast<double>(audio.volume));
     return text;
 }
 

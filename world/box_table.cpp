@@ -21,32 +21,29 @@ namespace quill {
 
 Box::Box(float x, float y, float w, float h) : x(x), y(y), w(w), h(h) {}
 
-Box *boxes[max_boxes];
-int box_count = 0;
-
 void add_box(float x, float y, float w, float h)
 {
-    if (box_count >= max_boxes) return;
+    if (world.box_count >= max_boxes) return;
     // A box that cannot be allocated is left out, like one past the table's end.
     Box *box = new (std::nothrow) Box(x, y, w, h);
-    if (box) boxes[box_count++] = box;
+    if (box) world.boxes[world.box_count++] = box;
 }
 
 void remove_box(int index)
 {
-    if (index < 0 || index >= box_count) return; // no such entry
-    delete boxes[index];
-    std::memmove(&boxes[index], &boxes[index + 1],
-                 static_cast<std::size_t>(box_count - index - 1) * sizeof boxes[0]);
-    box_count--;
+    if (index < 0 || index >= world.box_count) return; // no such entry
+    delete world.boxes[index];
+    std::memmove(&world.boxes[index], &world.boxes[index + 1],
+                 static_cast<std::size_t>(world.box_count - index - 1) * sizeof world.boxes[0]);
+    world.box_count--;
 }
 
 // Same result as removing the first entry until none is left, without
 // moving the rest of the table down each time.
 static void empty_table()
 {
-    for (int i = 0; i < box_count; i++) delete boxes[i];
-    box_count = 0;
+    for (int i = 0; i < world.box_count; i++) delete world.boxes[i];
+    world.box_count = 0;
 }
 
 // Whether pixel c of a row is solid, i.e. its raw value is not 0. A raw value
@@ -131,10 +128,10 @@ static void merge(const Uint8 *pixels, std::size_t pitch, int w, int h, Columns 
 {
     int *covered_to = columns.covered_to.get();
     int *box_end = columns.box_end.get();
-    for (int y = 0; y < h && box_count <= level_box_limit; y++) {
+    for (int y = 0; y < h && world.box_count <= level_box_limit; y++) {
         const Uint8 *row = pixels + static_cast<std::size_t>(y) * pitch;
         int x = next_solid<Bits>(row, 0, w);
-        while (x < w && box_count <= level_box_limit) {
+        while (x < w && world.box_count <= level_box_limit) {
             if (covered_to[x] > y) {
                 // Taken by a box from above: skip all of its columns.
                 x = next_solid<Bits>(row, box_end[x], w);
@@ -222,7 +219,7 @@ void load_boxes(SDL_Surface *image)
 
 void load_level()
 {
-    const std::string path = media_path("level" + std::to_string(level) + ".bmp");
+    const std::string path = media_path("level" + std::to_string(world.level) + ".bmp");
     SDL_Surface *image = load_image_file(path.c_str());
     // No bitmap, no boxes: the body falls to the bottom edge.
     if (!image) warn_file(path.c_str(), IMG_GetError());

@@ -15,9 +15,6 @@ constexpr int max_boxes = 5000;
 // load_level stops making boxes once the table has passed this many.
 constexpr int level_box_limit = 4989;
 
-extern Box *boxes[max_boxes];
-extern int box_count;
-
 void add_box(float x, float y, float w, float h); // nothing when the table is full
 void remove_box(int index);                       // later entries move down by one
 

@@ -3,6 +3,7 @@
 #include "world/collision.h"
 
 #include "world/box_table.h"
+#include "world/world.h"
 
 #include <cmath>
 
@@ -10,8 +11,8 @@ namespace quill {
 
 void collide_circle_boxes(float *x, float *y, float r)
 {
-    for (int i = 0; i < box_count; i++) {
-        const Box &box = *boxes[i];
+    for (int i = 0; i < world.box_count; i++) {
+        const Box &box = *world.boxes[i];
         const float px = *x, py = *y;
         const float right = box.x + box.w, bottom = box.y + box.h;
         // Strict: a circle resting exactly on a box top does not touch it.

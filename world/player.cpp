@@ -11,12 +11,6 @@
 
 namespace quill {
 
-float player_x = 160.0f, player_y = 120.0f;
-float player_vx = 0.0f, player_vy = 0.0f;
-float player_angle = 0.0f;
-int player_sides = 4;
-int level = first_level;
-
 static constexpr float min_step = 0.2f, max_step = 3.0f; // ticks per frame
 static constexpr float stick_acceleration = 0.125f;
 static constexpr float gravity = 0.07f;
@@ -35,18 +29,18 @@ static const int shaped_sides[] = {3, 5, 7, 8, 20}; // screens 9 to 13
 
 static void set_sides()
 {
-    if (level < first_shaped_level)
-        player_sides = square_sides;
-    else if (level <= last_level)
-        player_sides = shaped_sides[level - first_shaped_level];
+    if (world.level < first_shaped_level)
+        world.player_sides = square_sides;
+    else if (world.level <= last_level)
+        world.player_sides = shaped_sides[world.level - first_shaped_level];
 }
 
 void reset_player()
 {
-    player_x = 160.0f;
-    player_y = 120.0f;
-    player_vx = player_vy = player_angle = 0.0f;
-    level = first_level;
+    world.player_x = 160.0f;
+    world.player_y = 120.0f;
+    world.player_vx = world.player_vy = world.player_angle = 0.0f;
+    world.level = first_level;
     set_sides();
 }
 
@@ -58,41 +52,41 @@ bool update_player(float factor, const PlayerButtons &buttons)
     if (f > max_step) f = max_step;
     if (!(f >= min_step)) f = min_step;
 
-    const float x0 = player_x, y0 = player_y;
-    if (buttons.left) player_vx -= f * stick_acceleration;
-    if (buttons.right) player_vx += f * stick_acceleration;
-    player_vy = player_vy + f * gravity;
+    const float x0 = world.player_x, y0 = world.player_y;
+    if (buttons.left) world.player_vx -= f * stick_acceleration;
+    if (buttons.right) world.player_vx += f * stick_acceleration;
+    world.player_vy = world.player_vy + f * gravity;
 
-    player_x = x0 + player_vx * f;
-    player_y = y0 + player_vy * f;
-    collide_circle_boxes(&player_x, &player_y, player_radius);
+    world.player_x = x0 + world.player_vx * f;
+    world.player_y = y0 + world.player_vy * f;
+    collide_circle_boxes(&world.player_x, &world.player_y, player_radius);
 
     // Standing means a box pushed the body up this frame; the bottom edge of
     // the screen (clamped below) does not count.
-    const bool pushed_up = y0 + player_vy * f > player_y;
+    const bool pushed_up = y0 + world.player_vy * f > world.player_y;
     const bool jump = pushed_up && buttons.jump;
 
-    if (player_x < left_limit) player_x = left_limit;
-    if (player_x > right_limit) player_x = right_limit;
-    if (player_y > floor_limit) player_y = floor_limit;
+    if (world.player_x < left_limit) world.player_x = left_limit;
+    if (world.player_x > right_limit) world.player_x = right_limit;
+    if (world.player_y > floor_limit) world.player_y = floor_limit;
 
     // The velocity is what the body really did, so a wall or a floor takes
     // away the part of it that went into them.
-    const float vx = (player_x - x0) / f;
-    const float vy = (player_y - y0) / f;
+    const float vx = (world.player_x - x0) / f;
+    const float vy = (world.player_y - y0) / f;
     const double turn = vx * roll * f;
-    player_angle = static_cast<float>(player_angle - turn);
-    player_vx = static_cast<float>(vx - turn);
-    player_vy = jump ? jump_velocity : static_cast<float>(vy - vy * fall_damping * f);
+    world.player_angle = static_cast<float>(world.player_angle - turn);
+    world.player_vx = static_cast<float>(vx - turn);
+    world.player_vy = jump ? jump_velocity : static_cast<float>(vy - vy * fall_damping * f);
 
-    if (level > first_level && player_x < leave_left) {
-        player_x = enter_from_right;
-        level--;
+    if (world.level > first_level && world.player_x < leave_left) {
+        world.player_x = enter_from_right;
+        world.level--;
         load_level();
     }
-    if (level < last_level && player_x > leave_right) {
-        player_x = enter_from_left;
-        level++;
+    if (world.level < last_level && world.player_x > leave_right) {
+        world.player_x = enter_from_left;
+        world.level++;
         load_level();
     }
     set_sides();

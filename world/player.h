@@ -2,17 +2,11 @@
 // by the stick, pulled by gravity, walked from screen to screen.
 #pragma once
 
+#include "world/world.h"
+
 namespace quill {
 
 constexpr float player_radius = 15.0f;
-constexpr int first_level = 1;
-constexpr int last_level = 13;
-
-extern float player_x, player_y;   // centre, pixels
-extern float player_vx, player_vy; // pixels per tick (1/60 s), y down
-extern float player_angle;         // radians
-extern int player_sides;
-extern int level; // current screen, 1..13
 
 // Puts the body at (160, 120) on screen 1, at rest (part of start-up).
 void reset_player();

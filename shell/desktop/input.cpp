@@ -10,74 +10,7 @@
 
 namespace quill {
 
-// ---- Console buttons and the sources that hold them ----------------------
-
-// How many sources (keys, pad buttons, d-pads, sticks) hold each console
-// button: it goes down with the first and up with the last.
-static int holders[key_count];
-
-// Button changes made between translations (a pad forgotten by
-// set_gamepad_layout): they open the next translation's events.
-static ButtonEvents between_passes;
-
-// The events of the translation under way, or null between translations.
-static ButtonEvents *translated = nullptr;
-
-// A key tapped between two passes would go down and up before the buttons
-// are read, and with downs taken before ups the game would never see it: a
-// quick tap of Escape or Space would be lost. So the release of a button
-// pressed in this pass waits for the next pass; a new press meanwhile cancels
-// the waiting release and the button simply stays down.
-static bool pressed_this_pass[key_count];
-static bool release_held_back[key_count]; // in this pass, for the next
-static bool release_waiting[key_count];   // held back in the previous pass
-
-// Directions are left out: a d-pad or stick rolling from one direction to the
-// next must not leave the old one held for a pass.
-static void emit(bool down, int button, bool tap_lasts_a_pass)
-{
-    if (!translated) {
-        between_passes.push_back({button, down});
-        return;
-    }
-    if (down) {
-        if (release_waiting[button] || release_held_back[button]) {
-            release_waiting[button] = release_held_back[button] = false;
-            return; // still down in the table
-        }
-        pressed_this_pass[button] = true;
-    } else if (pressed_this_pass[button] && tap_lasts_a_pass) {
-        release_held_back[button] = true;
-        return;
-    }
-    translated->push_back({button, down});
-}
-
-// After a pass's events: the releases that waited since the last pass go out
-// now, and this pass's held-back ones start waiting.
-static void settle_releases()
-{
-    for (int button = 0; button < key_count; button++) {
-        if (release_waiting[button]) translated->push_back({button, false});
-        release_waiting[button] = release_held_back[button];
-        release_held_back[button] = false;
-        pressed_this_pass[button] = false;
-    }
-}
-
-static void hold(int button, bool tap_lasts_a_pass = true)
-{
-    if (button < 0 || button >= key_count) return;
-    if (holders[button]++ == 0) emit(true, button, tap_lasts_a_pass);
-}
-
-static void let_go(int button, bool tap_lasts_a_pass = true)
-{
-    if (button < 0 || button >= key_count || holders[button] == 0) return;
-    if (--holders[button] == 0) emit(false, button, tap_lasts_a_pass);
-}
-
-// ---- Keyboard ---------------------------------------------------------------
+// ---- What the layer remembers ---------------------------------------------
 
 struct KeyBinding {
     SDLKey key;
@@ -105,8 +38,99 @@ static const KeyBinding key_bindings[] = {
 };
 constexpr int binding_count = sizeof key_bindings / sizeof key_bindings[0];
 
-// Which bound keys are down: a repeated down or a stray up changes nothing.
-static bool binding_down[binding_count];
+struct Pad {
+    PadLayout layout;
+    Uint32 buttons; // raw buttons down, by number
+    Uint8 hat;      // the d-pad in SDL hat bits
+    int dpad;       // the console direction the d-pad holds, or -1
+    int stick_x, stick_y;
+    int stick; // the console direction the stick holds, or -1
+};
+
+// Everything the layer remembers between passes.
+struct DesktopInput {
+    // How many sources (keys, pad buttons, d-pads, sticks) hold each console
+    // button: it goes down with the first and up with the last.
+    int holders[key_count] = {};
+
+    // Button changes made between translations (a pad forgotten by
+    // set_gamepad_layout): they open the next translation's events.
+    ButtonEvents between_passes;
+
+    // The events of the translation under way, or null between translations.
+    ButtonEvents *translated = nullptr;
+
+    // A key tapped between two passes would go down and up before the
+    // buttons are read, and with downs taken before ups the game would never
+    // see it: a quick tap of Escape or Space would be lost. So the release of
+    // a button pressed in this pass waits for the next pass; a new press
+    // meanwhile cancels the waiting release and the button simply stays down.
+    bool pressed_this_pass[key_count] = {};
+    bool release_held_back[key_count] = {}; // in this pass, for the next
+    bool release_waiting[key_count] = {};   // held back in the previous pass
+
+    // Which bound keys are down: a repeated down or a stray up changes nothing.
+    bool binding_down[binding_count] = {};
+
+    // Indexed by the event's joystick number below console_joystick. A slot
+    // means something only once set_gamepad_layout has filled it.
+    Pad pads[console_joystick] = {};
+    bool pads_opened = false;
+};
+
+DesktopInput desktop_input;
+
+void reset_desktop_input() { desktop_input = DesktopInput{}; }
+
+// ---- Console buttons and the sources that hold them ----------------------
+
+// Directions are left out: a d-pad or stick rolling from one direction to the
+// next must not leave the old one held for a pass.
+static void emit(bool down, int button, bool tap_lasts_a_pass)
+{
+    if (!desktop_input.translated) {
+        desktop_input.between_passes.push_back({button, down});
+        return;
+    }
+    if (down) {
+        if (desktop_input.release_waiting[button] || desktop_input.release_held_back[button]) {
+            desktop_input.release_waiting[button] = desktop_input.release_held_back[button] = false;
+            return; // still down in the table
+        }
+        desktop_input.pressed_this_pass[button] = true;
+    } else if (desktop_input.pressed_this_pass[button] && tap_lasts_a_pass) {
+        desktop_input.release_held_back[button] = true;
+        return;
+    }
+    desktop_input.translated->push_back({button, down});
+}
+
+// After a pass's events: the releases that waited since the last pass go out
+// now, and this pass's held-back ones start waiting.
+static void settle_releases()
+{
+    for (int button = 0; button < key_count; button++) {
+        if (desktop_input.release_waiting[button])
+            desktop_input.translated->push_back({button, false});
+        desktop_input.release_waiting[button] = desktop_input.release_held_back[button];
+        desktop_input.release_held_back[button] = false;
+        desktop_input.pressed_this_pass[button] = false;
+    }
+}
+
+static void hold(int button, bool tap_lasts_a_pass = true)
+{
+    if (button < 0 || button >= key_count) return;
+    if (desktop_input.holders[button]++ == 0) emit(true, button, tap_lasts_a_pass);
+}
+
+static void let_go(int button, bool tap_lasts_a_pass = true)
+{
+    if (button < 0 || button >= key_count || desktop_input.holders[button] == 0) return;
+    if (--desktop_input.holders[button] == 0) emit(false, button, tap_lasts_a_pass);
+}
+
+// ---- Keyboard ---------------------------------------------------------------
 
 int button_for_key(SDLKey key)
 {
@@ -118,8 +142,8 @@ int button_for_key(SDLKey key)
 static void key_changed(SDLKey key, bool down)
 {
     for (int i = 0; i < binding_count; i++) {
-        if (key_bindings[i].key != key || binding_down[i] == down) continue;
-        binding_down[i] = down;
+        if (key_bindings[i].key != key || desktop_input.binding_down[i] == down) continue;
+        desktop_input.binding_down[i] = down;
         if (down)
             hold(key_bindings[i].button);
         else
@@ -183,20 +207,6 @@ static int stick_button(int x, int y, bool counting)
     return direction_button(dx, dy);
 }
 
-struct Pad {
-    PadLayout layout;
-    Uint32 buttons; // raw buttons down, by number
-    Uint8 hat;      // the d-pad in SDL hat bits
-    int dpad;       // the console direction the d-pad holds, or -1
-    int stick_x, stick_y;
-    int stick; // the console direction the stick holds, or -1
-};
-
-// Indexed by the event's joystick number below console_joystick. A slot
-// means something only once set_gamepad_layout has filled it.
-static Pad pads[console_joystick];
-static bool pads_opened = false;
-
 static int mapped_button(PadLayout layout, int raw)
 {
     if (raw < 0 || raw >= pad_button_count) return -1;
@@ -258,7 +268,7 @@ static void press_pad_button(Pad &pad, int raw, bool down)
 void set_gamepad_layout(int which, PadLayout layout)
 {
     if (which < 0 || which >= console_joystick) return;
-    Pad &pad = pads[which];
+    Pad &pad = desktop_input.pads[which];
     if (pad.layout != PadLayout::none) {
         for (int raw = 0; raw < 32; raw++)
             if (pad.buttons & (Uint32{1} << raw)) press_pad_button(pad, raw, false);
@@ -284,7 +294,7 @@ static PadLayout layout_of_this_sdl()
 void open_gamepads()
 {
     if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
-    pads_opened = true;
+    desktop_input.pads_opened = true;
     const PadLayout layout = layout_of_this_sdl();
     const int count = SDL_NumJoysticks();
     for (int i = 0; i < count && i < console_joystick; i++) {
@@ -297,7 +307,7 @@ void open_gamepads()
 static Pad *pad_of(int which)
 {
     if (which < 0 || which >= console_joystick) return nullptr;
-    Pad &pad = pads[which];
+    Pad &pad = desktop_input.pads[which];
     return pad.layout == PadLayout::none ? nullptr : &pad;
 }
 
@@ -325,7 +335,7 @@ static void translate(const SDL_Event &event)
         if (Pad *pad = pad_of(event.jbutton.which))
             press_pad_button(*pad, event.jbutton.button, down);
         else // already in the console's numbers (a replay's): as it is, in its place
-            translated->push_back({event.jbutton.button, down});
+            desktop_input.translated->push_back({event.jbutton.button, down});
         return;
     }
     case SDL_JOYAXISMOTION:
@@ -343,9 +353,9 @@ static void translate(const SDL_Event &event)
 
 void translate_input(ButtonEvents &events)
 {
-    if (!pads_opened) open_gamepads();
-    events.swap(between_passes);
-    between_passes.clear();
+    if (!desktop_input.pads_opened) open_gamepads();
+    events.swap(desktop_input.between_passes);
+    desktop_input.between_passes.clear();
     // Keys and joystick events are taken together in arrival order, so a
     // quick tap stays down-then-up and no pad's own numbers reach the button
     // table (a pad's button 9 is not SELECT). Motion of no pad's is dropped
@@ -353,13 +363,13 @@ void translate_input(ButtonEvents &events)
     constexpr Uint32 input_mask = SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_JOYBUTTONDOWNMASK |
                                   SDL_JOYBUTTONUPMASK | SDL_JOYAXISMOTIONMASK |
                                   SDL_JOYHATMOTIONMASK;
-    translated = &events;
+    desktop_input.translated = &events;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_VIDEORESIZEMASK) > 0)
         window_resized(event.resize.w, event.resize.h);
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, input_mask) > 0) translate(event);
     settle_releases();
-    translated = nullptr;
+    desktop_input.translated = nullptr;
 }
 
 } // namespace quill

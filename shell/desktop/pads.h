@@ -23,6 +23,10 @@ enum class PadLayout {
 // time it finds the joystick subsystem up.
 void open_gamepads();
 
+// Forgets every key, pad and waiting release, as at start: nothing held,
+// no pad known, the pads opened again at the next translation.
+void reset_desktop_input();
+
 // Reads joystick `which` as a pad of this layout from now on, after letting
 // go of whatever it held (those releases come with the next translation).
 void set_gamepad_layout(int which, PadLayout layout);

@@ -7,6 +7,7 @@
 #include "files/image_file.h"
 #include "render/surface.h"
 #include "world/box_table.h"
+#include "world/world.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,15 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     SDL_Surface *image = decode(data, size);
     load_boxes(image);
-    check(box_count >= 0 && box_count <= max_boxes);
+    check(world.box_count >= 0 && world.box_count <= max_boxes);
     if (!image) {
-        check(box_count == 0);
+        check(world.box_count == 0);
         return 0;
     }
     const int w = image->w, h = image->h;
     check(static_cast<long>(w) * h <= max_image_pixels);
-    for (int i = 0; i < box_count; i++) {
-        const Box &b = *boxes[i];
+    for (int i = 0; i < world.box_count; i++) {
+        const Box &b = *world.boxes[i];
         const int x = static_cast<int>(b.x), y = static_cast<int>(b.y);
         const int bw = static_cast<int>(b.w) - 1, bh = static_cast<int>(b.h);
         check(x >= 0 && y >= 0 && bw >= 1 && bh >= 1 && x + bw <= w && y + bh <= h);
@@ -72,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     std::vector<unsigned char> covered(static_cast<size_t>(w) * h, 0);
     SDL_LockSurface(image);
-    for (int i = 0; i < box_count; i++) {
-        const Box &b = *boxes[i];
+    for (int i = 0; i < world.box_count; i++) {
+        const Box &b = *world.boxes[i];
         const int x = static_cast<int>(b.x), y = static_cast<int>(b.y);
         const int bw = static_cast<int>(b.w) - 1, bh = static_cast<int>(b.h);
         for (int yy = y; yy < y + bh; yy++)
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 check(get_pixel(image, xx, yy) != 0);
             }
     }
-    if (box_count < level_box_limit + 1)
+    if (world.box_count < level_box_limit + 1)
         for (int yy = 0; yy < h; yy++)
             for (int xx = 0; xx < w; xx++)
                 check(covered[static_cast<size_t>(yy) * w + xx] || get_pixel(image, xx, yy) == 0);
