@@ -100,8 +100,8 @@ std::string replay_trace_row(const ReplayRun &run)
                   static_cast<unsigned long>(static_cast<Uint32>(run.now)), world.level,
                   static_cast<double>(world.player_x), static_cast<double>(world.player_y),
                   static_cast<double>(world.player_vx), static_cast<double>(world.player_vy),
-                  static_cast<double>(world.player_angle), world.player_sides, static_cast<double>(audio.volume),
-                  world.box_count);
+                  static_cast<double>(world.player_angle), world.player_sides,
+                  static_cast<double>(audio.volume), world.box_count);
     std::string text = row;
     for (int key : buttons.keys) text += static_cast<char>('0' + (key >= 0 && key <= 9 ? key : 9));
     text += '\n';

@@ -50,7 +50,8 @@ void live_frame()
 {
     // A display of more than 200 refreshes a second would put the speed
     // factor on its lower clamp and run the game fast: such a refresh waits.
-    if (static_cast<Sint32>(SDL_GetTicks()) - timing.last_ticks < static_cast<Sint32>(shortest_frame_ms))
+    if (static_cast<Sint32>(SDL_GetTicks()) - timing.last_ticks <
+        static_cast<Sint32>(shortest_frame_ms))
         return;
     run_pass();
     const double now = emscripten_get_now();
@@ -151,9 +152,9 @@ EMSCRIPTEN_KEEPALIVE void web_store_volume()
 EMSCRIPTEN_KEEPALIVE const char *web_state()
 {
     static char text[160];
-    std::snprintf(text, sizeof text, "{\"level\":%d,\"x\":%.9g,\"y\":%.9g,\"volume\":%.9g}", world.level,
-                  static_cast<double>(world.player_x), static_cast<double>(world.player_y),
-                  static_cast<double>(audio.volume));
+    std::snprintf(text, sizeof text, "{\"level\":%d,\"x\":%.9g,\"y\":%.9g,\"volume\":%.9g}",
+                  world.level, static_cast<double>(world.player_x),
+                  static_cast<double>(world.player_y), static_cast<double>(audio.volume));
     return text;
 }
 
