@@ -13,6 +13,7 @@
 
 #include <SDL_mixer.h>
 #include <cstdio>
+#include <limits>
 
 namespace quill {
 
@@ -76,13 +77,21 @@ void run_pass()
     const Sint32 now = static_cast<Sint32>(read_clock());
     timing.frame_ms = now - timing.last_ticks;
     timing.last_ticks = now;
-    timing.fps = 1000.0f / static_cast<float>(timing.frame_ms);
+    // A frame's length in ticks is 60 / fps. A 0 ms frame has fps +inf and
+    // length 0, set as such rather than divided out.
+    float factor = 0.0f;
+    if (timing.frame_ms == 0) {
+        timing.fps = std::numeric_limits<float>::infinity();
+    } else {
+        timing.fps = 1000.0f / static_cast<float>(timing.frame_ms);
+        factor = 60.0f / timing.fps;
+    }
 
     SDL_PumpEvents();
     translate_input(buttons.events);
     update_keys(buttons.events);
-    if (update_player(60.0f / timing.fps, buttons_for_player())) timing.shutdown = 1;
-    update_volume(60.0f / timing.fps);
+    if (update_player(factor, buttons_for_player())) timing.shutdown = 1;
+    update_volume(factor);
     draw_frame();
     present_screen();
     drain_events();

@@ -10,7 +10,7 @@
 # BUILD_DIR is the desktop build. The ARM build is build-armel (or
 # $QUILLOMERE_ARMEL_BUILD), made by tools/cross_armel.sh; where it or qemu-arm
 # is missing, or QUILLOMERE_SKIP_ARM is set, the test says SKIPPED and
-# passes (with QUILLOMERE_NO_SKIPS=1, as in CI, it fails). It installs
+# is skipped (with QUILLOMERE_NO_SKIPS=1, as in CI, it fails). It installs
 # nothing, but it brings the ARM programs up to date with the code first.
 #
 # The core is qemu's arm926 (ARMv5TE, the oldest Debian's armel builds for),

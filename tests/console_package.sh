@@ -8,7 +8,7 @@
 #
 # Like tests/arm_trace.sh it needs the ARM build (build-armel, or
 # $QUILLOMERE_ARMEL_BUILD) that tools/cross_armel.sh makes, and says SKIPPED
-# and passes without it (fails under QUILLOMERE_NO_SKIPS=1, as in CI).
+# and is skipped without it (fails under QUILLOMERE_NO_SKIPS=1, as in CI).
 set -u
 . tests/lib/arm_build.sh
 arm_build_needs arm-linux-gnueabi-readelf unzip

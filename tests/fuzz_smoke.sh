@@ -7,14 +7,9 @@
 #   bash tests/fuzz_smoke.sh          (from anywhere; CI calls it on its own)
 #
 # Without clang++ it prints SKIPPED and passes (with QUILLOMERE_NO_SKIPS=1, as
-# in CI, it fails). CTest, which runs every tests/*.sh with a build directory,
-# gets SKIPPED too: the smoke builds and
-# fuzzes for a minute or two and runs once per CI run, not once per suite.
+# in CI, it fails). It is not a CTest test: it builds and fuzzes for a minute
+# or two and runs once per CI run, not once per suite.
 set -euo pipefail
-if [ $# -gt 0 ]; then
-    echo "SKIPPED: the fuzz smoke runs once from .ci/run, not in each CTest suite"
-    exit 0
-fi
 if ! command -v clang++ > /dev/null; then
     echo "SKIPPED: no clang++ for the libFuzzer harnesses"
     # CI installs clang first; there a skipped smoke is a failure.

@@ -11,7 +11,8 @@
 # and gives fail MESSAGE, which prints a FAIL line and counts it in $failures.
 #
 # Where something is missing, or QUILLOMERE_SKIP_ARM is set, the check says
-# SKIPPED and passes (with QUILLOMERE_NO_SKIPS=1, as in CI, it fails). Each
+# SKIPPED and exits 77, which CTest lists as skipped (with
+# QUILLOMERE_NO_SKIPS=1, as in CI, it fails). Each
 # check names the host programs it needs: arm_build_needs PROGRAM...
 
 repo=$(pwd)
@@ -30,7 +31,7 @@ skip() {
     echo "SKIPPED: $*"
     # CI builds for ARM first; there a skipped check is a failure.
     [ "${QUILLOMERE_NO_SKIPS:-}" = 1 ] && exit 1
-    exit 0
+    exit 77 # CTest shows it as skipped
 }
 
 arm_build_needs() {
