@@ -6,6 +6,7 @@
 #include "temp_dir.h"
 
 #include <fstream>
+#include <gtest/gtest-spi.h>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -240,6 +241,29 @@ TEST(SettingsFile, AMissingFolderIsMadeAndABlockedOneIsNamed)
     EXPECT_EQ(said, "quillomere: cannot save " + settings_path + ": Not a directory\n");
     EXPECT_EQ(read_file("blocked"), "a file");
     settings_path = saved;
+}
+
+// The settings tests' scratch directory, when none can be made: the test
+// fails, nothing crashes, and the tests keep working where they were.
+TEST(ScratchDirectory, NoDirectoryFailsTheTestWithoutMoving)
+{
+    const char *old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    char before[4096], after[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    setenv("TMPDIR", "/nonexistent-quillomere-dir", 1);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            quill_test::TempDir dir;
+            EXPECT_TRUE(dir.path().empty());
+        },
+        "cannot make a scratch directory");
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    ASSERT_NE(getcwd(after, sizeof after), nullptr);
+    EXPECT_STREQ(before, after);
 }
 
 } // namespace
