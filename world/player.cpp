@@ -15,8 +15,9 @@ static constexpr float min_step = 0.2f, max_step = 3.0f; // ticks per frame
 static constexpr float stick_acceleration = 0.125f;
 static constexpr float gravity = 0.07f;
 static constexpr float jump_velocity = -3.25f;
-static constexpr double roll = 0.04;          // radians per pixel, and the rolling damping
-static constexpr double fall_damping = 0.005; // per tick
+static constexpr double radians_per_pixel = 0.04; // the turn for each pixel rolled
+static constexpr double rolling_damping = 0.04;   // per tick, of the horizontal speed
+static constexpr double fall_damping = 0.005;     // per tick
 
 static constexpr float left_limit = 15.0f, right_limit = 305.0f, floor_limit = 225.0f;
 static constexpr float leave_left = 18.0f, enter_from_right = 297.0f;
@@ -74,9 +75,10 @@ bool update_player(float factor, const PlayerButtons &buttons)
     // away the part of it that went into them.
     const float vx = (world.player_x - x0) / f;
     const float vy = (world.player_y - y0) / f;
-    const double turn = vx * roll * f;
+    const double turn = vx * radians_per_pixel * f;
+    const double rolling_loss = vx * rolling_damping * f;
     world.player_angle = static_cast<float>(world.player_angle - turn);
-    world.player_vx = static_cast<float>(vx - turn);
+    world.player_vx = static_cast<float>(vx - rolling_loss);
     world.player_vy = jump ? jump_velocity : static_cast<float>(vy - vy * fall_damping * f);
 
     if (world.level > first_level && world.player_x < leave_left) {
