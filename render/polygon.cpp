@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace quill {
 
@@ -121,7 +122,9 @@ int place_rim_points(int cx, int cy, int sides, float radius, float rotation, Ri
     // t is summed, not multiplied: whether a last pass lands at t = 2 pi
     // depends on the rounding of the sum, and the shape with it. The loop
     // never makes more than sides + 1 points, so the buffer cannot overrun.
-    const float step = two_pi / static_cast<float>(sides);
+    // No sides: an infinite step, as the division would give, without dividing by zero.
+    const float step =
+        sides == 0 ? std::numeric_limits<float>::infinity() : two_pi / static_cast<float>(sides);
     float t = 0.0f;
     int count = 0;
     do {
