@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest-spi.h>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 
 using namespace quill;
@@ -111,13 +112,13 @@ TEST(Mixer, OpensInTheTargetsFormat)
     EXPECT_EQ(rate, audio_format.rate);
     EXPECT_EQ(format, audio_format.format);
     EXPECT_EQ(channels, audio_format.channels);
-#ifndef QUILLOMERE_HANDHELD
-    EXPECT_TRUE(audio_format.rate == 44100 || audio_format.rate == 48000);
-    EXPECT_EQ(audio_format.format, AUDIO_S16SYS);
-    EXPECT_EQ(audio_format.channels, 2);
-    EXPECT_GE(audio_format.buffer, 1024);
-    EXPECT_LE(audio_format.buffer, 2048);
-#endif
+    if (std::string(PLATFORM) == "desktop") {
+        EXPECT_TRUE(audio_format.rate == 44100 || audio_format.rate == 48000);
+        EXPECT_EQ(audio_format.format, AUDIO_S16SYS);
+        EXPECT_EQ(audio_format.channels, 2);
+        EXPECT_GE(audio_format.buffer, 1024);
+        EXPECT_LE(audio_format.buffer, 2048);
+    }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
