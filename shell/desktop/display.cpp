@@ -148,7 +148,10 @@ void present_screen()
         return;
     }
     const int k = std::min(shown->w / screen_width, shown->h / screen_height);
-    SDL_FillRect(shown, nullptr, 0);
+    // Black bars only where the picture leaves some: the usual 960x720
+    // window is covered whole, and clearing it first would paint it twice.
+    if (k < 1 || shown->w != screen_width * k || shown->h != screen_height * k)
+        SDL_FillRect(shown, nullptr, 0);
     if (k < 1) {
         // Smaller than the picture: its middle, unscaled.
         SDL_Rect at = {static_cast<Sint16>((shown->w - screen_width) / 2),
