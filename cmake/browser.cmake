@@ -20,7 +20,7 @@ target_link_options(quillomere PRIVATE
 file(GLOB MEDIA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Media/*)
 set_property(TARGET quillomere APPEND PROPERTY LINK_DEPENDS ${MEDIA_FILES})
 
-# The static site: the page, the module and its packed data, nothing else,
+# The static site: the page, the module and its packed data, the licences,
 # copied again whenever one of them changes.
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(SITE_OUTPUTS)
@@ -34,6 +34,13 @@ foreach(name quillomere.js quillomere.wasm quillomere.data)
   add_custom_command(OUTPUT ${SITE_DIR}/${name}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/${name} ${SITE_DIR}/${name}
     DEPENDS quillomere ${CMAKE_BINARY_DIR}/quillomere.js)
+  list(APPEND SITE_OUTPUTS ${SITE_DIR}/${name})
+endforeach()
+# The two licences, as the page's footer links them.
+foreach(name LICENSE LICENSE-data)
+  add_custom_command(OUTPUT ${SITE_DIR}/${name}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${name} ${SITE_DIR}/${name}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${name})
   list(APPEND SITE_OUTPUTS ${SITE_DIR}/${name})
 endforeach()
 add_custom_target(site ALL DEPENDS ${SITE_OUTPUTS})

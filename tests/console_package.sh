@@ -31,6 +31,8 @@ done
 for file in fontimage.png "Ethereal Winds.ogg" $(seq -f 'level%g.bmp' 1 13); do
     cmp -s "$card/Media/$file" "$repo/Media/$file" || fail "Media/$file is missing or differs on the card"
 done
+grep -q "^MIT License" "$card/LICENSE" || fail "the card has no MIT licence (LICENSE)"
+grep -q "Attribution 4.0 International" "$card/LICENSE-data" || fail "the card has no data licence (LICENSE-data)"
 sh -n "$card/quillomere.gpe" || fail "the launcher is not a valid shell script"
 grep -q '^cd "$(dirname "$0")"' "$card/quillomere.gpe" || fail "the launcher does not change to its folder"
 

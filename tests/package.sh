@@ -66,6 +66,13 @@ for path in usr/games/quillomere usr/share/games/quillomere/Media/level13.bmp \
     [ -f "$root/$path" ] || fail "$path not installed"
 done
 [ -x "$root/usr/games/quillomere" ] || fail "the game is not executable"
+# The copyright file names both licences, each with its text: MIT (Expat) for
+# the program, CC BY 4.0 for the data.
+copyright=$root/usr/share/doc/quillomere/copyright
+for line in "^Files: \\*$" "^License: Expat$" "^License: CC-BY-4.0$" \
+    "^ Permission is hereby granted" "^ Creative Commons Attribution 4.0 International Public License$"; do
+    grep -q "$line" "$copyright" || fail "the copyright file lacks '$line'"
+done
 # The installed game runs with the system's libraries.
 version=$("$root/usr/games/quillomere" --version 2>&1) || fail "installed --version: $version"
 [ "$version" = "quillomere $(dpkg-deb -f "$deb" Version)" ] ||

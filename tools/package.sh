@@ -10,6 +10,8 @@
 #   quillomere/quillomere.gpe   the launcher the console's menu starts: it
 #                               changes to its own folder and runs the game
 #   quillomere/Media/           the font sheet, the music and the level bitmaps
+#   quillomere/LICENSE, LICENSE-data  the licences: MIT for the game, CC BY 4.0
+#                               for its data
 #   quillomere/NEEDS.txt        what a device needs to run it, read from the
 #                               stripped game with readelf
 #   quillomere.zip              the same folder, zipped
@@ -85,6 +87,8 @@ needed=$("$readelf" -d "$game" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n
 } > "$dir/NEEDS.txt"
 
 cp -r "$repo/Media" "$dir/Media"
+# The licences travel with the game: MIT for the program, CC BY 4.0 for Media/.
+cp "$repo/LICENSE" "$repo/LICENSE-data" "$dir/"
 for level in $(seq 1 13); do
     [ -f "$dir/Media/level$level.bmp" ] || echo "package: warning: Media/level$level.bmp is missing" >&2
 done

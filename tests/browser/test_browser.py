@@ -18,6 +18,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 import urllib.parse
 import zlib
 
@@ -410,6 +411,17 @@ class LivePlay(unittest.TestCase):
             self.assertEqual(len(lines), 1, lines)
         finally:
             browser_site.quit_chromium(refused)
+
+
+class Licences(unittest.TestCase):
+    def test_the_page_links_both_licences_and_the_site_serves_them(self):
+        driver.get(site.url + "index.html")
+        links = driver.execute_script(
+            "return [...document.querySelectorAll('footer a')].map(a => a.href)")
+        self.assertEqual(links, [site.url + "LICENSE", site.url + "LICENSE-data"])
+        for link, words in zip(links, ("MIT License", "Attribution 4.0 International")):
+            with self.subTest(link=link), urllib.request.urlopen(link) as response:
+                self.assertIn(words, response.read().decode())
 
 
 if __name__ == "__main__":
