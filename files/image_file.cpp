@@ -1,5 +1,7 @@
 #include "files/image_file.h"
 
+#include "files/data_file.h"
+
 #include <SDL_image.h>
 #include <cstdio>
 #include <cstring>
@@ -97,7 +99,7 @@ static const char *png_chunks_problem(std::FILE *file, long file_size)
 
 SDL_Surface *load_image_file(const char *path)
 {
-    std::FILE *file = std::fopen(path, "rb");
+    std::FILE *file = open_data_file(path);
     if (!file) {
         IMG_SetError("Couldn't open '%s'", path);
         return nullptr;

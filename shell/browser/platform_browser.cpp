@@ -196,7 +196,7 @@ void pace_frame() {}
 
 void hand_off_to_menu() {}
 
-void show_on_page(SDL_Surface *surface)
+void show_screen(SDL_Surface *surface)
 {
     static Uint8 rgba[screen_width * screen_height * 4];
     if (surface->w != screen_width || surface->h != screen_height) return;

@@ -1,7 +1,7 @@
 // The SDL calls the game makes, on a table of cases, printing what each
 // leaves behind: a hash of the screen's pixels and the rectangle SDL wrote
 // back. Built twice by test_browser.py, against the desktop's SDL and against
-// the browser's own calls (shell/browser/), whose outputs must be the same.
+// the browser's own calls (shell/own_sdl/), whose outputs must be the same.
 //
 //   sdl_calls MEDIA_DIR
 #include <SDL.h>
@@ -13,7 +13,7 @@
 #ifdef __EMSCRIPTEN__
 namespace quill {
 // The browser's flip shows the screen on the page; there is none here.
-void show_on_page(SDL_Surface *) {}
+void show_screen(SDL_Surface *) {}
 } // namespace quill
 #endif
 

@@ -253,10 +253,11 @@ class BadData(unittest.TestCase):
 class SdlCalls(unittest.TestCase):
     def test_the_browsers_sdl_calls_leave_what_the_desktops_sdl_leaves(self):
         # tests/browser/sdl_calls.cpp built against the desktop's SDL and
-        # against shell/browser/, then run natively and under node.
+        # against the browser's own calls (shell/own_sdl/), then run natively
+        # and under node.
         source = os.path.join(browser_site.ROOT, "tests", "browser", "sdl_calls.cpp")
         media = os.path.join(browser_site.ROOT, "Media")
-        browser = os.path.join(browser_site.ROOT, "shell", "browser")
+        own_sdl = os.path.join(browser_site.ROOT, "shell", "own_sdl")
         with tempfile.TemporaryDirectory() as work:
             flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl", "SDL_image"],
                                    capture_output=True, text=True, check=True).stdout.split()
@@ -265,9 +266,11 @@ class SdlCalls(unittest.TestCase):
             env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
             subprocess.run(["em++", "-std=c++17", "-O2", "-I" + browser_site.ROOT, "-isystem",
                             "/usr/share/emscripten/third_party", source,
-                            os.path.join(browser, "sdl_surface.cpp"),
-                            os.path.join(browser, "sdl_events.cpp"),
-                            os.path.join(browser, "image_load.cpp"), "-sENVIRONMENT=node",
+                            os.path.join(own_sdl, "sdl_surface.cpp"),
+                            os.path.join(own_sdl, "sdl_events.cpp"),
+                            os.path.join(own_sdl, "image_load.cpp"),
+                            os.path.join(browser_site.ROOT, "files", "data_file.cpp"),
+                            "-sENVIRONMENT=node",
                             "-sNODERAWFS=1", "-sWASM_ASYNC_COMPILATION=0",
                             "-sALLOW_MEMORY_GROWTH=1", "-o", os.path.join(work, "web.js")],
                            env=env, check=True)

@@ -1,7 +1,9 @@
-// IMG_Load for the browser: BMP read here, PNG through stb_image. Both give
+// IMG_Load without SDL_image: BMP read here, PNG through stb_image. Both give
 // the surfaces SDL_image gives on the desktop (a paletted BMP keeps its
 // palette indices, so the box table sees the same raw values), which the
-// emulation's loader does not: it turns every image into RGBA.
+// browser emulation's loader does not: it turns every image into RGBA.
+#include "files/data_file.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -130,7 +132,7 @@ SDL_Surface *read_png(const std::vector<Uint8> &file)
 
 extern "C" SDL_Surface *IMG_Load(const char *path)
 {
-    std::FILE *f = std::fopen(path, "rb");
+    std::FILE *f = quill::open_data_file(path);
     if (!f) {
         SDL_SetError("Couldn't open %s", path);
         return nullptr;

@@ -1,18 +1,29 @@
 // The SDL surface calls the game makes, on plain memory. The browser's SDL
 // emulation keeps every surface as a 32-bit canvas (a 16-bit screen comes
-// back RGBA, colour keys are ignored, a fill with 0 is transparent), so the
-// browser gets these few functions of our own instead: a real 565 screen,
-// fills and blits that move the same 16-bit values as SDL does on the
-// desktop, and a flip that shows the screen once per call.
-#include "shell/browser/browser_sdl.h"
+// back RGBA, colour keys are ignored, a fill with 0 is transparent), and the
+// libretro core has no SDL at all, so both get these few functions of our
+// own instead: a real 565 screen, fills and blits that move the same 16-bit
+// values as SDL does on the desktop, and a flip that shows the screen once
+// per call.
+#include "shell/own_sdl/own_sdl.h"
 
 #include <SDL.h>
-#include <emscripten.h>
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// The browser builds these calls against Emscripten's SDL headers, which are
+// SDL 1.3's; the libretro core against SDL 1.2's, which declare a few
+// parameters otherwise.
+#if SDL_VERSION_ATLEAST(1, 3, 0)
+using ReadRect = const SDL_Rect; // a rectangle the call only reads
+using ColorKeyFlags = int;
+#else
+using ReadRect = SDL_Rect;
+using ColorKeyFlags = Uint32;
+#endif
 
 // The surface and everything it points to, in one allocation.
 struct OwnSurface {
@@ -174,7 +185,9 @@ SDL_Surface *SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth
     s.h = height;
     s.pitch = pitch;
     s.pixels = pixels;
-    s.clip_rect = {0, 0, width, height};
+    s.clip_rect.x = s.clip_rect.y = 0;
+    s.clip_rect.w = static_cast<decltype(s.clip_rect.w)>(width);
+    s.clip_rect.h = static_cast<decltype(s.clip_rect.h)>(height);
     s.refcount = 1;
     return &s;
 }
@@ -195,7 +208,7 @@ Uint32 SDL_MapRGB(const SDL_PixelFormat *format, Uint8 r, Uint8 g, Uint8 b)
     return map_rgba(format, r, g, b, 255);
 }
 
-int SDL_SetColorKey(SDL_Surface *surface, int flag, Uint32 key)
+int SDL_SetColorKey(SDL_Surface *surface, ColorKeyFlags flag, Uint32 key)
 {
     if (!surface) return -1;
     own(surface)->keyed = (flag & SDL_SRCCOLORKEY) != 0;
@@ -203,7 +216,7 @@ int SDL_SetColorKey(SDL_Surface *surface, int flag, Uint32 key)
     return 0;
 }
 
-int SDL_FillRect(SDL_Surface *dst, const SDL_Rect *rect, Uint32 color)
+int SDL_FillRect(SDL_Surface *dst, ReadRect *rect, Uint32 color)
 {
     if (!dst) return -1;
     const SDL_Rect &clip = dst->clip_rect;
@@ -229,7 +242,7 @@ int SDL_FillRect(SDL_Surface *dst, const SDL_Rect *rect, Uint32 color)
 
 // Clipping as SDL 1.2 does it: the source rectangle to the source, then
 // the destination to its clip rectangle; the rectangle drawn is written back.
-int SDL_UpperBlit(SDL_Surface *src, const SDL_Rect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect)
+int SDL_UpperBlit(SDL_Surface *src, ReadRect *srcrect, SDL_Surface *dst, SDL_Rect *dstrect)
 {
     if (!src || !dst) {
         SDL_SetError("SDL_UpperBlit: passed a NULL surface");
@@ -324,7 +337,7 @@ SDL_Surface *SDL_DisplayFormatAlpha(SDL_Surface *surface)
 
 int SDL_Flip(SDL_Surface *surface)
 {
-    if (surface && surface == video_surface) quill::show_on_page(surface);
+    if (surface && surface == video_surface) quill::show_screen(surface);
     return 0;
 }
 
