@@ -2,11 +2,8 @@
 
 #include "shell/frame_loop.h"
 #include "shell/keys.h"
-#include "shell/volume.h"
-#include "world/box_table.h"
-#include "world/player.h"
+#include "shell/trace.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +12,7 @@ namespace quill {
 static Uint32 replay_now = 0;
 Uint32 replay_clock() { return replay_now; }
 
-const char replay_trace_header[] = "ms,level,x,y,vx,vy,angle,sides,volume,boxes,keys\n";
+const char *const replay_trace_header = trace_header;
 
 bool prepare_replay(const ReplayOptions &options, const std::string *script_text, ReplayRun *run,
                     std::string *error)
@@ -95,17 +92,7 @@ std::vector<std::size_t> due_shots(ReplayRun *run)
 
 std::string replay_trace_row(const ReplayRun &run)
 {
-    char row[256];
-    std::snprintf(row, sizeof row, "%lu,%d,%.9g,%.9g,%.9g,%.9g,%.9g,%d,%.9g,%d,",
-                  static_cast<unsigned long>(static_cast<Uint32>(run.now)), world.level,
-                  static_cast<double>(world.player_x), static_cast<double>(world.player_y),
-                  static_cast<double>(world.player_vx), static_cast<double>(world.player_vy),
-                  static_cast<double>(world.player_angle), world.player_sides,
-                  static_cast<double>(audio.volume), world.box_count);
-    std::string text = row;
-    for (int key : buttons.keys) text += static_cast<char>('0' + (key >= 0 && key <= 9 ? key : 9));
-    text += '\n';
-    return text;
+    return trace_row(static_cast<Uint32>(run.now));
 }
 
 } // namespace quill

@@ -43,8 +43,9 @@ bool replay_over(const ReplayRun &run);
 // After a pass: the shots now due, each marked as taken.
 std::vector<std::size_t> due_shots(ReplayRun *run);
 
-// The trace's first line and the row of the state after a pass.
-extern const char replay_trace_header[];
+// The trace's first line and the row of the state after a pass
+// (shell/trace.h, at the replay's clock).
+extern const char *const replay_trace_header;
 std::string replay_trace_row(const ReplayRun &run);
 
 } // namespace quill
