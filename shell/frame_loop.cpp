@@ -38,6 +38,7 @@ static void reset_state()
     reset_audio();
     reset_world();
     reset_warnings();
+    reset_platform();
 }
 
 bool start_up()

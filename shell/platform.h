@@ -11,6 +11,11 @@
 
 namespace quill {
 
+// Forgets what the platform layer remembers (keys and pads held, releases
+// held back, the window), as at the start of the process. start_up calls it
+// first, so a second start-up in one process begins as the first did.
+void reset_platform();
+
 // Environment defaults the target wants before SDL_Init, each set only where
 // the user has not set it.
 void set_platform_hints();

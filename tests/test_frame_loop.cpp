@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 using namespace quill;
 
@@ -125,6 +126,41 @@ TEST_F(FrameLoop, ThousandsOfEventsInOnePass)
     pass_at(16);
     for (int key : buttons.keys) EXPECT_GE(key, key_up);
     EXPECT_EQ(timing.shutdown, 0);
+}
+
+// A second start-up in one process begins as the first did: the same window,
+// the same state, nothing held over from the first run's keys.
+TEST_F(FrameLoop, SecondStartUpIsTheFirst)
+{
+    const bool desktop = std::string(PLATFORM) == "desktop";
+    SDL_Surface *shown = SDL_GetVideoSurface();
+    ASSERT_NE(shown, nullptr);
+    const int first_w = shown->w, first_h = shown->h;
+    if (desktop) {
+        EXPECT_EQ(first_w, 960); // the window is three times the screen
+    }
+    SDL_Event space = {};
+    space.type = SDL_KEYDOWN;
+    space.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&space); // held when the first run ends
+    pass_at(16);
+    pass_at(32);
+    shut_down();
+
+    test_now = 0;
+    ASSERT_TRUE(start_up());
+    shown = SDL_GetVideoSurface();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->w, first_w);
+    EXPECT_EQ(shown->h, first_h);
+    EXPECT_EQ(timing.last_ticks, 0);
+    for (int key : buttons.keys) EXPECT_EQ(key, key_up);
+    // Pressed again in the new run, Space is a new press of A.
+    SDL_PushEvent(&space);
+    pass_at(16);
+    if (desktop) {
+        EXPECT_EQ(buttons.keys[button_a], key_pressed);
+    }
 }
 
 TEST_F(FrameLoop, PacingHoldsEveryPassToTheFloor)

@@ -9,8 +9,9 @@
 
 namespace quill {
 
-static Uint32 replay_now = 0;
-Uint32 replay_clock() { return replay_now; }
+ReplayClock replay_clock_state;
+
+Uint32 replay_clock() { return replay_clock_state.now; }
 
 const char *const replay_trace_header = trace_header;
 
@@ -18,6 +19,7 @@ bool prepare_replay(const ReplayOptions &options, const std::string *script_text
                     std::string *error)
 {
     run->options = options;
+    replay_clock_state = ReplayClock{};
     const std::string &path = run->options.script_path;
     bool parsed;
     if (script_text) {
@@ -64,7 +66,7 @@ bool replay_pass(ReplayRun *run)
     if (now > replay_max_ms) return false; // the game's clock would wrap
     run->now = now;
     run->pass++;
-    replay_now = static_cast<Uint32>(now);
+    replay_clock_state.now = static_cast<Uint32>(now);
     // In file order, every event now due; a script need not be sorted.
     for (std::size_t i = run->next_event; i < run->events.size(); i++) {
         if (run->event_pushed[i] || run->events[i].ms > now) continue;

@@ -31,6 +31,11 @@ bool prepare_replay(const ReplayOptions &options, const std::string *script_text
                     std::string *error);
 
 // The clock a replay drives the game on: give it to read_clock before start_up.
+// It reads the game's clock after the last pass, 0 once a replay is prepared.
+struct ReplayClock {
+    Uint32 now = 0;
+};
+extern ReplayClock replay_clock_state;
 Uint32 replay_clock();
 
 // One pass: the clock moves on, the events now due are pushed, the game runs

@@ -28,8 +28,11 @@ namespace {
 // The volume is stored soon after the buttons leave it alone, not only at
 // the end: closing a tab runs no exit path.
 constexpr double volume_settle_ms = 500.0;
-float last_volume = 0.0f;
-double volume_changed_at = -1.0; // negative: nothing waiting to be stored
+struct LivePlay {
+    float last_volume = 0.0f;
+    double volume_changed_at = -1.0; // negative: nothing waiting to be stored
+};
+LivePlay live;
 
 // clang-format off
 EM_JS(void, keep_settings, (), {
@@ -43,7 +46,7 @@ EM_JS(void, report_end, (), {
 void store_volume()
 {
     if (save_settings()) keep_settings();
-    volume_changed_at = -1.0;
+    live.volume_changed_at = -1.0;
 }
 
 void live_frame()
@@ -55,10 +58,10 @@ void live_frame()
         return;
     run_pass();
     const double now = emscripten_get_now();
-    if (audio.volume != last_volume) {
-        last_volume = audio.volume;
-        volume_changed_at = now;
-    } else if (volume_changed_at >= 0.0 && now - volume_changed_at >= volume_settle_ms) {
+    if (audio.volume != live.last_volume) {
+        live.last_volume = audio.volume;
+        live.volume_changed_at = now;
+    } else if (live.volume_changed_at >= 0.0 && now - live.volume_changed_at >= volume_settle_ms) {
         store_volume();
     }
     if (!timing.shutdown) return;
@@ -74,9 +77,12 @@ void live_frame()
 // between them.
 constexpr double replay_slice_ms = 12.0;
 
-ReplayRun run;
-std::string trace;
-std::vector<double> pass_ms;
+struct PageReplay {
+    ReplayRun run;
+    std::string trace;
+    std::vector<double> pass_ms;
+};
+PageReplay replay;
 
 // clang-format off
 EM_JS(void, report_shot, (const char *key, const Uint8 *rgba), {
@@ -91,7 +97,8 @@ EM_JS(void, report_replay, (const char *text, const char *error, const double *t
 
 void finish_replay(const char *error)
 {
-    report_replay(trace.c_str(), error, pass_ms.data(), static_cast<int>(pass_ms.size()));
+    report_replay(replay.trace.c_str(), error, replay.pass_ms.data(),
+                  static_cast<int>(replay.pass_ms.size()));
 }
 
 void replay_slice()
@@ -100,16 +107,16 @@ void replay_slice()
     const double slice_end = emscripten_get_now() + replay_slice_ms;
     while (emscripten_get_now() < slice_end) {
         const double before = emscripten_get_now();
-        const bool ran = replay_pass(&run);
+        const bool ran = replay_pass(&replay.run);
         if (ran) {
-            pass_ms.push_back(emscripten_get_now() - before);
-            trace += replay_trace_row(run);
-            for (std::size_t i : due_shots(&run)) {
+            replay.pass_ms.push_back(emscripten_get_now() - before);
+            replay.trace += replay_trace_row(replay.run);
+            for (std::size_t i : due_shots(&replay.run)) {
                 screen_to_rgba(screen, rgba);
-                report_shot(run.options.shots[i].path.c_str(), rgba);
+                report_shot(replay.run.options.shots[i].path.c_str(), rgba);
             }
         }
-        if (!ran || replay_over(run)) {
+        if (!ran || replay_over(replay.run)) {
             emscripten_cancel_main_loop();
             shut_down();
             finish_replay(nullptr);
@@ -127,7 +134,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_boot()
 {
     if (!start_up()) return 0;
-    last_volume = audio.volume;
+    live.last_volume = audio.volume;
     draw_frame();
     SDL_Flip(screen);
     return 1;
@@ -184,7 +191,7 @@ EMSCRIPTEN_KEEPALIVE void web_replay(const char *args, const char *script,
     std::string error;
     const std::string text = script ? script : "";
     if (!parse_replay_args(static_cast<int>(words.size()), argv.data(), &options, &error) ||
-        !prepare_replay(options, script ? &text : nullptr, &run, &error)) {
+        !prepare_replay(options, script ? &text : nullptr, &replay.run, &error)) {
         finish_replay(("quillomere-replay: " + error).c_str());
         return;
     }
@@ -200,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE void web_replay(const char *args, const char *script,
         finish_replay("quillomere-replay: cannot open the screen");
         return;
     }
-    trace = replay_trace_header;
+    replay.trace = replay_trace_header;
     emscripten_set_main_loop(replay_slice, 0, 0);
 }
 

@@ -7,13 +7,11 @@
 
 #include "render/surface.h"
 #include "shell/browser/browser_sdl.h"
-#include "shell/keys.h"
+#include "shell/input_core.h"
 
 #include <emscripten.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace quill {
 
@@ -44,18 +42,6 @@ const KeyName key_names[] = {
 };
 constexpr int key_name_count = sizeof key_names / sizeof key_names[0];
 
-// A change of one console button since the last pass, in arrival order.
-struct Change {
-    int button;
-    bool down;
-    bool tap_lasts_a_pass; // false for directions, which roll from one to the next
-};
-
-std::vector<Change> changes;
-bool key_down[key_name_count];
-int holders[key_count];          // keys and pads holding each button
-bool release_waiting[key_count]; // a tap's release, held back from the last pass
-
 // The Gamepad API's standard layout: A B X Y, shoulders, Back, Start, stick
 // clicks; the d-pad is read as a direction.
 constexpr int pad_button_count = 11;
@@ -64,36 +50,20 @@ const int pad_buttons[pad_button_count] = {
     -1,       -1,       button_select, button_start, button_stick_click,
 };
 enum { pad_up = 12, pad_down = 13, pad_left = 14, pad_right = 15 };
-Uint32 pad_held = 0; // raw pad buttons down at the last look
-int pad_direction = -1;
 
-void change(int button, bool down, bool tap_lasts_a_pass = true)
-{
-    if (button >= 0 && button < key_count) changes.push_back({button, down, tap_lasts_a_pass});
-}
+} // namespace
 
-int direction_button(int dx, int dy)
-{
-    static const int table[3][3] = {
-        {button_stick_up_left, button_stick_up, button_stick_up_right},
-        {button_stick_left, -1, button_stick_right},
-        {button_stick_down_left, button_stick_down, button_stick_down_right},
-    };
-    return table[dy + 1][dx + 1];
-}
+// Everything the layer remembers between passes.
+struct BrowserInput {
+    InputCore core;
+    bool key_down[key_name_count] = {}; // by key_names
+    Uint32 pad_held = 0;                // raw pad buttons down at the last look
+    int pad_direction = -1;             // the d-pad's, else the stick's
+};
 
-// A stick counts past a dead zone, and once it counts down to a smaller one;
-// eight sectors, 41421 / 100000 being tan(22.5 degrees).
-int stick_direction(int x, int y, bool counting)
-{
-    const long ax = std::labs(x), ay = std::labs(y);
-    const long zone = counting ? 10000 : 12000;
-    if (ax < zone && ay < zone) return -1;
-    int dx = x > 0 ? 1 : -1, dy = y > 0 ? 1 : -1;
-    if (ay * 100000 <= ax * 41421) dy = 0;
-    if (ax * 100000 <= ay * 41421) dx = 0;
-    return direction_button(dx, dy);
-}
+BrowserInput browser_input;
+
+namespace {
 
 // clang-format off
 // The first pad the browser knows: its buttons as bits, its left stick in
@@ -120,22 +90,23 @@ void read_pad()
     Uint32 held = 0;
     int stick[2] = {0, 0};
     if (!read_first_pad(&held, stick)) held = 0;
-    const Uint32 changed = held ^ pad_held;
-    for (int raw = 0; raw < pad_button_count; raw++)
-        if (changed & (1u << raw)) change(pad_buttons[raw], (held >> raw) & 1);
-    pad_held = held;
+    for (int raw = 0; raw < pad_button_count; raw++) {
+        bool down = (browser_input.pad_held >> raw) & 1;
+        press_binding(browser_input.core, down, pad_buttons[raw], (held >> raw) & 1);
+    }
+    browser_input.pad_held = held;
 
     const int dx = (held >> pad_right & 1) - (held >> pad_left & 1);
     const int dy = (held >> pad_down & 1) - (held >> pad_up & 1);
     int direction = direction_button(dx, dy);
-    if (direction < 0) direction = stick_direction(stick[0], stick[1], pad_direction >= 0);
-    if (direction == pad_direction) return;
-    change(pad_direction, false, false);
-    change(direction, true, false);
-    pad_direction = direction;
+    if (direction < 0)
+        direction = stick_direction(stick[0], stick[1], browser_input.pad_direction >= 0);
+    roll_direction(browser_input.core, browser_input.pad_direction, direction);
 }
 
 } // namespace
+
+void reset_platform() { browser_input = BrowserInput{}; }
 
 void set_platform_hints() {}
 
@@ -149,45 +120,16 @@ SDL_Surface *open_screen() { return SDL_SetVideoMode(screen_width, screen_height
 
 void present_screen() { SDL_Flip(screen); }
 
-// A button goes down with the first key or pad that holds it and up with
-// the last. A key tapped between two passes would go down and up before the
-// buttons are read, and with downs taken before ups the game would never see
-// it: its release waits for the next pass. Button events a replay pushed
-// come first, as they are.
+// Button events a replay pushed come first, as they are; then the keys' and
+// the pad's, by the rules every target shares.
 void translate_input(ButtonEvents &events)
 {
     events.clear();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP) > 0)
         events.push_back({event.jbutton.button, event.type == SDL_JOYBUTTONDOWN});
-
     read_pad();
-    bool pressed[key_count] = {};
-    bool held_back[key_count] = {};
-    for (const Change &c : changes) {
-        const int b = c.button;
-        if (c.down) {
-            if (holders[b]++ > 0) continue;
-            if (release_waiting[b] || held_back[b]) {
-                release_waiting[b] = held_back[b] = false; // still down in the table
-                continue;
-            }
-            pressed[b] = true;
-            events.push_back({b, true});
-        } else {
-            if (holders[b] == 0 || --holders[b] > 0) continue;
-            if (pressed[b] && c.tap_lasts_a_pass) {
-                held_back[b] = true;
-                continue;
-            }
-            events.push_back({b, false});
-        }
-    }
-    changes.clear();
-    for (int b = 0; b < key_count; b++) {
-        if (release_waiting[b]) events.push_back({b, false});
-        release_waiting[b] = held_back[b];
-    }
+    take_button_events(browser_input.core, events);
 }
 
 // The page's loop runs once per display refresh, and web/main.cpp keeps the
@@ -223,9 +165,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int browser_key(const char *name, int down)
     for (int i = 0; i < quill::key_name_count; i++) {
         if (std::strcmp(quill::key_names[i].name, name) != 0) continue;
         bound = true;
-        if (quill::key_down[i] == (down != 0)) continue; // a repeat or a stray release
-        quill::key_down[i] = down != 0;
-        quill::change(quill::key_names[i].button, down != 0);
+        press_binding(quill::browser_input.core, quill::browser_input.key_down[i],
+                      quill::key_names[i].button, down != 0);
     }
     return bound;
 }
@@ -235,8 +176,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int browser_key(const char *name, int down)
 extern "C" EMSCRIPTEN_KEEPALIVE void browser_release_keys()
 {
     for (int i = 0; i < quill::key_name_count; i++)
-        if (quill::key_down[i]) {
-            quill::key_down[i] = false;
-            quill::change(quill::key_names[i].button, false);
-        }
+        press_binding(quill::browser_input.core, quill::browser_input.key_down[i],
+                      quill::key_names[i].button, false);
 }

@@ -17,50 +17,50 @@
 
 namespace quill {
 
-// The surface SDL shows; the game's screen is the same surface when the
-// window is exactly 320x240, else a 320x240 surface of ours in its format.
-static SDL_Surface *shown = nullptr;
-static SDL_Surface *picture = nullptr;
-static int factor = 3;
-static bool full = false;
-static int desktop_w = 0, desktop_h = 0;
+DesktopDisplay desktop_display;
 
-int window_factor() { return factor; }
-bool full_screen_on() { return full; }
+void reset_desktop_display() { desktop_display = DesktopDisplay{}; }
 
 // The window size a player chose with SDL12COMPAT_WINDOW_SCALING (as
 // sdl12-compat reads it), then SDL itself is told to scale by 1: the game
-// does its own whole-number scaling.
+// does its own whole-number scaling. The player's choice is kept under a
+// name of our own, so a second start-up in one process reads it again and
+// not the 1 written here.
 void read_window_factor()
 {
-    const char *asked = std::getenv("SDL12COMPAT_WINDOW_SCALING");
-    if (asked && *asked) {
+    static const char kept[] = "QUILLOMERE_WINDOW_SCALING";
+    if (!std::getenv(kept)) {
+        const char *asked = std::getenv("SDL12COMPAT_WINDOW_SCALING");
+        setenv(kept, asked ? asked : "", 1);
+    }
+    const char *asked = std::getenv(kept);
+    if (*asked) {
         const int value = std::atoi(asked);
-        factor = value >= 1 && value <= 16 ? value : 3;
+        desktop_display.factor = value >= 1 && value <= 16 ? value : 3;
     }
     setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);
 }
 
-// Sets a mode and points the game's screen at what it draws into. False when
-// SDL refused the mode (the previous one may be gone too).
+// Sets a mode and shows the game's screen there from the next frame. False
+// when SDL refused the mode: then whatever SDL still shows (the old mode, as
+// a rule) is kept, and the game's screen, which is ours, stays as it was.
 static bool set_mode(int w, int h, bool full_screen)
 {
+    DesktopDisplay &d = desktop_display;
     const Uint32 flags = SDL_SWSURFACE | (full_screen ? SDL_FULLSCREEN : SDL_RESIZABLE);
-    SDL_Surface *opened = SDL_SetVideoMode(w, h, 16, flags);
-    if (!opened) return false;
-    shown = opened;
-    full = full_screen;
-    if (shown->w == screen_width && shown->h == screen_height) {
-        screen = shown;
-        return true;
+    SDL_Surface *opened = d.set_video_mode(w, h, 16, flags);
+    if (!opened) {
+        d.shown = SDL_GetVideoSurface();
+        return false;
     }
-    if (!picture) {
-        const SDL_PixelFormat *f = shown->format;
-        picture = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, 16, f->Rmask,
-                                       f->Gmask, f->Bmask, 0);
+    d.shown = opened;
+    d.full = full_screen;
+    if (!d.picture) {
+        const SDL_PixelFormat *f = opened->format;
+        d.picture = SDL_CreateRGBSurface(SDL_SWSURFACE, screen_width, screen_height, 16, f->Rmask,
+                                         f->Gmask, f->Bmask, 0);
     }
-    screen = picture;
-    return picture != nullptr;
+    return d.picture != nullptr;
 }
 
 // A full screen is the size of the screen but, with no window manager to
@@ -89,44 +89,48 @@ static void pin_to_corner()
 #endif
 }
 
-static bool open_window() { return set_mode(screen_width * factor, screen_height * factor, false); }
+static bool open_window()
+{
+    const int factor = desktop_display.factor;
+    return set_mode(screen_width * factor, screen_height * factor, false);
+}
 
 SDL_Surface *open_desktop_screen()
 {
-    // A new run: what an earlier one had went with its SDL_Quit.
-    shown = nullptr;
-    picture = nullptr;
-    full = false;
+    DesktopDisplay &d = desktop_display;
     // The desktop's size, asked before any mode replaces it.
     if (const SDL_VideoInfo *info = SDL_GetVideoInfo()) {
-        desktop_w = info->current_w;
-        desktop_h = info->current_h;
+        d.desktop_w = info->current_w;
+        d.desktop_h = info->current_h;
     }
     if (!open_window()) return nullptr;
-    return screen;
+    return d.picture;
 }
 
 void toggle_full_screen()
 {
-    if (!shown) return;
-    if (!full && desktop_w >= screen_width && desktop_h >= screen_height &&
-        set_mode(desktop_w, desktop_h, true)) {
+    DesktopDisplay &d = desktop_display;
+    if (!d.full && d.desktop_w >= screen_width && d.desktop_h >= screen_height &&
+        set_mode(d.desktop_w, d.desktop_h, true)) {
         pin_to_corner();
         return;
     }
-    // Back to the window, or never away from it.
-    if (!open_window()) screen = nullptr;
+    // Back to the window; a refused full screen leaves the window as it was,
+    // unless SDL let it go too.
+    if (d.full || !d.shown) open_window();
 }
 
 void window_resized(int w, int h)
 {
-    if (full || !shown || (w == shown->w && h == shown->h) || w <= 0 || h <= 0) return;
-    if (!set_mode(w, h, false)) open_window();
+    const DesktopDisplay &d = desktop_display;
+    if (d.full || !d.shown || (w == d.shown->w && h == d.shown->h) || w <= 0 || h <= 0) return;
+    if (!set_mode(w, h, false) && !d.shown) open_window();
 }
 
 // Copies the 320x240 picture k times larger to (x, y) of the shown surface.
 static void scale_into(int k, int x, int y)
 {
+    const SDL_Surface *shown = desktop_display.shown, *picture = desktop_display.picture;
     const int pitch = shown->pitch / 2;
     for (int row = 0; row < screen_height; row++) {
         const Uint16 *from = reinterpret_cast<const Uint16 *>(
@@ -142,11 +146,8 @@ static void scale_into(int k, int x, int y)
 
 void present_screen()
 {
-    if (!shown || !screen) return;
-    if (screen == shown) {
-        SDL_Flip(shown);
-        return;
-    }
+    SDL_Surface *shown = desktop_display.shown, *picture = desktop_display.picture;
+    if (!shown || !picture) return; // no mode SDL would give: nothing to show
     const int k = std::min(shown->w / screen_width, shown->h / screen_height);
     // Black bars only where the picture leaves some: the usual 960x720
     // window is covered whole, and clearing it first would paint it twice.

@@ -5,6 +5,7 @@
 // goes up when the last of them lets go.
 #include "shell/desktop/display.h"
 #include "shell/desktop/pads.h"
+#include "shell/input_core.h"
 
 #include <cstdlib>
 
@@ -49,25 +50,7 @@ struct Pad {
 
 // Everything the layer remembers between passes.
 struct DesktopInput {
-    // How many sources (keys, pad buttons, d-pads, sticks) hold each console
-    // button: it goes down with the first and up with the last.
-    int holders[key_count] = {};
-
-    // Button changes made between translations (a pad forgotten by
-    // set_gamepad_layout): they open the next translation's events.
-    ButtonEvents between_passes;
-
-    // The events of the translation under way, or null between translations.
-    ButtonEvents *translated = nullptr;
-
-    // A key tapped between two passes would go down and up before the
-    // buttons are read, and with downs taken before ups the game would never
-    // see it: a quick tap of Escape or Space would be lost. So the release of
-    // a button pressed in this pass waits for the next pass; a new press
-    // meanwhile cancels the waiting release and the button simply stays down.
-    bool pressed_this_pass[key_count] = {};
-    bool release_held_back[key_count] = {}; // in this pass, for the next
-    bool release_waiting[key_count] = {};   // held back in the previous pass
+    InputCore core;
 
     // Which bound keys are down: a repeated down or a stray up changes nothing.
     bool binding_down[binding_count] = {};
@@ -82,53 +65,8 @@ DesktopInput desktop_input;
 
 void reset_desktop_input() { desktop_input = DesktopInput{}; }
 
-// ---- Console buttons and the sources that hold them ----------------------
-
-// Directions are left out: a d-pad or stick rolling from one direction to the
-// next must not leave the old one held for a pass.
-static void emit(bool down, int button, bool tap_lasts_a_pass)
-{
-    if (!desktop_input.translated) {
-        desktop_input.between_passes.push_back({button, down});
-        return;
-    }
-    if (down) {
-        if (desktop_input.release_waiting[button] || desktop_input.release_held_back[button]) {
-            desktop_input.release_waiting[button] = desktop_input.release_held_back[button] = false;
-            return; // still down in the table
-        }
-        desktop_input.pressed_this_pass[button] = true;
-    } else if (desktop_input.pressed_this_pass[button] && tap_lasts_a_pass) {
-        desktop_input.release_held_back[button] = true;
-        return;
-    }
-    desktop_input.translated->push_back({button, down});
-}
-
-// After a pass's events: the releases that waited since the last pass go out
-// now, and this pass's held-back ones start waiting.
-static void settle_releases()
-{
-    for (int button = 0; button < key_count; button++) {
-        if (desktop_input.release_waiting[button])
-            desktop_input.translated->push_back({button, false});
-        desktop_input.release_waiting[button] = desktop_input.release_held_back[button];
-        desktop_input.release_held_back[button] = false;
-        desktop_input.pressed_this_pass[button] = false;
-    }
-}
-
-static void hold(int button, bool tap_lasts_a_pass = true)
-{
-    if (button < 0 || button >= key_count) return;
-    if (desktop_input.holders[button]++ == 0) emit(true, button, tap_lasts_a_pass);
-}
-
-static void let_go(int button, bool tap_lasts_a_pass = true)
-{
-    if (button < 0 || button >= key_count || desktop_input.holders[button] == 0) return;
-    if (--desktop_input.holders[button] == 0) emit(false, button, tap_lasts_a_pass);
-}
+static void hold(int button) { quill::hold(desktop_input.core, button); }
+static void let_go(int button) { quill::let_go(desktop_input.core, button); }
 
 // ---- Keyboard ---------------------------------------------------------------
 
@@ -141,14 +79,10 @@ int button_for_key(SDLKey key)
 
 static void key_changed(SDLKey key, bool down)
 {
-    for (int i = 0; i < binding_count; i++) {
-        if (key_bindings[i].key != key || desktop_input.binding_down[i] == down) continue;
-        desktop_input.binding_down[i] = down;
-        if (down)
-            hold(key_bindings[i].button);
-        else
-            let_go(key_bindings[i].button);
-    }
+    for (int i = 0; i < binding_count; i++)
+        if (key_bindings[i].key == key)
+            press_binding(desktop_input.core, desktop_input.binding_down[i], key_bindings[i].button,
+                          down);
 }
 
 // ---- Pads ---------------------------------------------------------------------
@@ -177,36 +111,6 @@ static const int joystick_buttons[pad_button_count] = {
 // sdl12-compat's controller mode gives the d-pad as four buttons.
 enum ControllerDpad { dpad_up = 11, dpad_down = 12, dpad_left = 13, dpad_right = 14 };
 
-// The console's stick is an eight-way switch: a direction is one button, a
-// diagonal its own button (which counts as neither side).
-static int direction_button(int dx, int dy)
-{
-    static const int table[3][3] = {
-        {button_stick_up_left, button_stick_up, button_stick_up_right},
-        {button_stick_left, -1, button_stick_right},
-        {button_stick_down_left, button_stick_down, button_stick_down_right},
-    };
-    return table[dy + 1][dx + 1];
-}
-
-// A stick that rests a little off centre must not roll the body: it counts
-// only past a dead zone on either axis, and once it counts it keeps counting
-// down to a smaller one, so a stick held at the edge does not flicker.
-constexpr int stick_press = 12000, stick_release = 10000;
-
-// Eight sectors of 45 degrees around the centre; 41421 / 100000 is
-// tan(22.5 degrees), the edge between a side and a diagonal.
-static int stick_button(int x, int y, bool counting)
-{
-    const long long ax = std::abs(x), ay = std::abs(y);
-    const long long zone = counting ? stick_release : stick_press;
-    if (ax < zone && ay < zone) return -1;
-    int dx = x > 0 ? 1 : -1, dy = y > 0 ? 1 : -1;
-    if (ay * 100000 <= ax * 41421) dy = 0;
-    if (ax * 100000 <= ay * 41421) dx = 0;
-    return direction_button(dx, dy);
-}
-
 static int mapped_button(PadLayout layout, int raw)
 {
     if (raw < 0 || raw >= pad_button_count) return -1;
@@ -218,11 +122,7 @@ static void move_dpad(Pad &pad, Uint8 hat)
     pad.hat = hat;
     const int dx = (hat & SDL_HAT_RIGHT ? 1 : 0) - (hat & SDL_HAT_LEFT ? 1 : 0);
     const int dy = (hat & SDL_HAT_DOWN ? 1 : 0) - (hat & SDL_HAT_UP ? 1 : 0);
-    const int direction = direction_button(dx, dy);
-    if (direction == pad.dpad) return;
-    let_go(pad.dpad, false);
-    pad.dpad = direction;
-    hold(direction, false);
+    roll_direction(desktop_input.core, pad.dpad, direction_button(dx, dy));
 }
 
 static void move_stick(Pad &pad, int axis, int value)
@@ -230,11 +130,8 @@ static void move_stick(Pad &pad, int axis, int value)
     if (axis == 0) pad.stick_x = value;
     if (axis == 1) pad.stick_y = value;
     if (axis > 1) return; // the right stick and the triggers play no part
-    const int direction = stick_button(pad.stick_x, pad.stick_y, pad.stick >= 0);
-    if (direction == pad.stick) return;
-    let_go(pad.stick, false);
-    pad.stick = direction;
-    hold(direction, false);
+    roll_direction(desktop_input.core, pad.stick,
+                   stick_direction(pad.stick_x, pad.stick_y, pad.stick >= 0));
 }
 
 static Uint8 controller_dpad_bit(int raw)
@@ -273,7 +170,7 @@ void set_gamepad_layout(int which, PadLayout layout)
         for (int raw = 0; raw < 32; raw++)
             if (pad.buttons & (Uint32{1} << raw)) press_pad_button(pad, raw, false);
         move_dpad(pad, SDL_HAT_CENTERED);
-        let_go(pad.stick);
+        roll_direction(desktop_input.core, pad.stick, -1);
     }
     pad = Pad{layout, 0, SDL_HAT_CENTERED, -1, 0, 0, -1};
 }
@@ -335,7 +232,7 @@ static void translate(const SDL_Event &event)
         if (Pad *pad = pad_of(event.jbutton.which))
             press_pad_button(*pad, event.jbutton.button, down);
         else // already in the console's numbers (a replay's): as it is, in its place
-            desktop_input.translated->push_back({event.jbutton.button, down});
+            pass_on(desktop_input.core, {event.jbutton.button, down});
         return;
     }
     case SDL_JOYAXISMOTION:
@@ -354,8 +251,7 @@ static void translate(const SDL_Event &event)
 void translate_input(ButtonEvents &events)
 {
     if (!desktop_input.pads_opened) open_gamepads();
-    events.swap(desktop_input.between_passes);
-    desktop_input.between_passes.clear();
+    events.clear();
     // Keys and joystick events are taken together in arrival order, so a
     // quick tap stays down-then-up and no pad's own numbers reach the button
     // table (a pad's button 9 is not SELECT). Motion of no pad's is dropped
@@ -363,13 +259,11 @@ void translate_input(ButtonEvents &events)
     constexpr Uint32 input_mask = SDL_KEYDOWNMASK | SDL_KEYUPMASK | SDL_JOYBUTTONDOWNMASK |
                                   SDL_JOYBUTTONUPMASK | SDL_JOYAXISMOTIONMASK |
                                   SDL_JOYHATMOTIONMASK;
-    desktop_input.translated = &events;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_VIDEORESIZEMASK) > 0)
         window_resized(event.resize.w, event.resize.h);
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, input_mask) > 0) translate(event);
-    settle_releases();
-    desktop_input.translated = nullptr;
+    take_button_events(desktop_input.core, events);
 }
 
 } // namespace quill

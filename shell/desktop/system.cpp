@@ -3,6 +3,7 @@
 
 #include "render/surface.h"
 #include "shell/desktop/display.h"
+#include "shell/desktop/pads.h"
 #include "shell/pacing.h"
 
 #include <cstdlib>
@@ -10,6 +11,12 @@
 #include <unistd.h>
 
 namespace quill {
+
+void reset_platform()
+{
+    reset_desktop_input();
+    reset_desktop_display();
+}
 
 void set_platform_hints()
 {

@@ -9,6 +9,9 @@
 
 namespace quill {
 
+// The handheld's layer remembers nothing between passes.
+void reset_platform() {}
+
 void set_platform_hints() {}
 
 // The console's own sound: 22050 Hz, unsigned 8-bit, mono, a 256-sample buffer.
