@@ -20,27 +20,20 @@ target_link_options(quillomere PRIVATE
 file(GLOB MEDIA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Media/*)
 set_property(TARGET quillomere APPEND PROPERTY LINK_DEPENDS ${MEDIA_FILES})
 
-# The static site: the page, the module and its packed data, the licences,
-# copied again whenever one of them changes.
+# The static site: the page, the manifest and icons, the licences, the
+# module, its wasm and the packed data gzipped, and the offline worker that
+# knows them all (tools/make_site.py), written again whenever one of them
+# changes.
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(SITE_OUTPUTS)
-foreach(name index.html quillomere.css page.js)
-  add_custom_command(OUTPUT ${SITE_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${SITE_DIR}/${name}
-    DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
-  list(APPEND SITE_OUTPUTS ${SITE_DIR}/${name})
+set(SITE_INPUTS ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/LICENSE-data)
+foreach(name index.html quillomere.css page.js touch.js sw.js manifest.webmanifest
+        icon-192.png icon-512.png)
+  list(APPEND SITE_INPUTS ${CMAKE_SOURCE_DIR}/web/${name})
 endforeach()
-foreach(name quillomere.js quillomere.wasm quillomere.data)
-  add_custom_command(OUTPUT ${SITE_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/${name} ${SITE_DIR}/${name}
-    DEPENDS quillomere ${CMAKE_BINARY_DIR}/quillomere.js)
-  list(APPEND SITE_OUTPUTS ${SITE_DIR}/${name})
-endforeach()
-# The two licences, as the page's footer links them.
-foreach(name LICENSE LICENSE-data)
-  add_custom_command(OUTPUT ${SITE_DIR}/${name}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${name} ${SITE_DIR}/${name}
-    DEPENDS ${CMAKE_SOURCE_DIR}/${name})
-  list(APPEND SITE_OUTPUTS ${SITE_DIR}/${name})
-endforeach()
-add_custom_target(site ALL DEPENDS ${SITE_OUTPUTS})
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${SITE_DIR}/sw.js
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_site.py ${CMAKE_SOURCE_DIR}
+          ${CMAKE_BINARY_DIR} ${SITE_DIR}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_site.py ${SITE_INPUTS} quillomere
+          ${CMAKE_BINARY_DIR}/quillomere.js)
+add_custom_target(site ALL DEPENDS ${SITE_DIR}/sw.js)

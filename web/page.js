@@ -1,6 +1,7 @@
-// The page around the game: the picture at a whole scale, the start overlay,
-// full screen, keys, the stored volume, and the replay and state hooks that
-// tests and bug reports use (see docs/browser.md).
+// The page around the game: loading the module, the picture at a whole
+// scale, the start overlay, full screen, keys, the stored volume, the
+// offline copy, and the replay and state hooks that tests and bug reports
+// use (see docs/browser.md). touch.js adds the phone's controls and layout.
 "use strict";
 
 (function () {
@@ -12,14 +13,27 @@
   var params = new URLSearchParams(location.search);
   var replaying = params.has("replay");
   var running = false;
+  // What touch.js reaches of this page.
+  var page = {
+    running: function () { return running; },
+    // The overlay's action: start, or play again once the game has ended.
+    tap: function () { if (!running && overlay.onclick) overlay.onclick(); },
+    key: function (name, down) {
+      if (running) Module.ccall("browser_key", "number", ["string", "number"], [name, down ? 1 : 0]);
+    },
+    fit: function () { fit(); }
+  };
+  window.quillomerePage = page;
 
   function show(rgba, target) {
     var image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), 320, 240);
     (target || context).putImageData(image, 0, 0);
   }
 
-  // The largest whole factor of 320x240 that fits.
+  // The largest whole factor of 320x240 that fits; a phone's layout is
+  // touch.js's.
   function fit() {
+    if (page.fitPhone && page.fitPhone()) return;
     var full = document.fullscreenElement === stage;
     var bar = document.getElementById("bar").offsetHeight + 24;
     var width = full ? screen.width : window.innerWidth - 16;
@@ -32,9 +46,20 @@
   document.addEventListener("fullscreenchange", fit);
   fit();
 
+  // On a phone the controls go full screen with the picture, and the
+  // picture asks for landscape where the browser lets a page ask.
+  page.toggleFullscreen = function () {
+    if (document.fullscreenElement) return document.exitFullscreen();
+    var phone = document.documentElement.classList.contains("touch");
+    var element = phone ? document.documentElement : stage;
+    if (!element.requestFullscreen) return;
+    element.requestFullscreen().then(function () {
+      if (phone && screen.orientation && screen.orientation.lock)
+        return screen.orientation.lock("landscape");
+    }).catch(function () {});
+  };
   document.getElementById("fullscreen").addEventListener("click", function () {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(function () {});
+    page.toggleFullscreen();
     canvas.focus();
   });
 
@@ -105,10 +130,10 @@
 
   Module.quillEnded = function () {
     running = false;
-    overlay.textContent = "The game has ended. Click or press a key to play again.";
+    overlay.textContent = page.endText || "The game has ended. Click or press a key to play again.";
     overlay.hidden = false;
     overlay.focus();
-    overlay.onclick = function () { location.reload(); };
+    overlay.onclick = function () { if (!letNewBuildIn()) location.reload(); };
   };
 
   function start() {
@@ -126,7 +151,8 @@
       return;
     }
     window.quillomereFirstFrameMs = performance.now();
-    overlay.textContent = "Click or press a key to start";
+    keepOffline();
+    overlay.textContent = page.startText || "Click or press a key to start";
     overlay.hidden = false;
     overlay.onclick = start;
     overlay.focus();
@@ -150,8 +176,17 @@
     document.addEventListener("keydown", function (e) { key(e, true); }, true);
     document.addEventListener("keyup", function (e) { key(e, false); }, true);
     window.addEventListener("blur", function () { if (running) Module._browser_release_keys(); });
+    // A hidden page is silent and its volume stored; shown again, the music
+    // goes on. The passes stop with the display's refreshes, and the first
+    // pass back is as long as a pass can be (update_player's clamp).
     document.addEventListener("visibilitychange", function () {
-      if (document.visibilityState === "hidden" && running) Module._web_store_volume();
+      var music = Module.quillMusic;
+      if (document.visibilityState === "hidden") {
+        if (music && music.audio) music.audio.pause();
+        if (running) Module._web_store_volume();
+      } else if (running && music && music.audio && music.playing && music.allowed) {
+        music.audio.play().catch(function () {});
+      }
     });
     window.addEventListener("pagehide", function () { if (running) Module._web_store_volume(); });
     canvas.addEventListener("mousedown", function () { canvas.focus(); });
@@ -199,4 +234,75 @@
     if (replaying) replay();
     else loadStoredVolume(boot);
   };
+
+  // ---- Loading ----
+
+  // The module, its wasm and the packed Media/ are kept gzipped in the site
+  // (tools/make_site.py), so a server that does not compress sends a third
+  // of the bytes; the page unpacks them. A server that sent them with
+  // Content-Encoding: gzip has unpacked them already.
+  function unpacked(name) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ": " + response.status);
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      var head = new Uint8Array(bytes, 0, Math.min(2, bytes.byteLength));
+      if (head[0] !== 0x1f || head[1] !== 0x8b) return bytes;
+      var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+      return new Response(stream).arrayBuffer();
+    });
+  }
+  if (!window.DecompressionStream) {
+    status.textContent = "This browser is too old for the game.";
+  } else {
+    Promise.all(["quillomere.js.gz", "quillomere.wasm.gz", "quillomere.data.gz"].map(unpacked))
+      .then(function (parts) {
+        Module.wasmBinary = parts[1];
+        Module.getPreloadedPackage = function () { return parts[2]; };
+        var script = document.createElement("script");
+        script.text = new TextDecoder().decode(parts[0]);
+        document.body.appendChild(script);
+      }).catch(function (error) {
+        console.warn("quillomere: " + error);
+        status.textContent = "The game could not be loaded. Reload to try again.";
+      });
+  }
+
+  // ---- Offline ----
+
+  // The worker (sw.js) keeps the whole site for the next visit, taken once
+  // the game is loaded so it does not compete with it. A new build's worker
+  // waits for this one's pages; one that is not playing lets it in and
+  // reloads, so a page never mixes files of two builds.
+  var waitingWorker = null;
+
+  // True when a new build's worker was let in: the page reloads with it.
+  function letNewBuildIn() {
+    if (!waitingWorker || running || !navigator.serviceWorker.controller) return false;
+    waitingWorker.postMessage("take-over");
+    return true;
+  }
+
+  function keepOffline() {
+    if (!("serviceWorker" in navigator)) return;
+    var reloaded = false;
+    navigator.serviceWorker.addEventListener("controllerchange", function () {
+      if (!running && !reloaded) { reloaded = true; location.reload(); }
+    });
+    navigator.serviceWorker.register("sw.js").then(function (registration) {
+      function check() {
+        if (registration.waiting) waitingWorker = registration.waiting;
+        letNewBuildIn();
+      }
+      check();
+      registration.addEventListener("updatefound", function () {
+        var worker = registration.installing;
+        worker.addEventListener("statechange", function () {
+          if (worker.state === "installed") check();
+        });
+      });
+    }).catch(function (error) {
+      console.warn("quillomere: no offline copy: " + error);
+    });
+  }
 })();

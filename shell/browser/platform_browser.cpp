@@ -1,5 +1,6 @@
 // The browser's platform layer. The page hands every key it sees to
-// browser_key (by the key's name, as KeyboardEvent.key gives it); pads are
+// browser_key (by the key's name, as KeyboardEvent.key gives it), and its
+// touch controls by names of their own; pads are
 // read through the Gamepad API once a pass. Both become console button
 // events, like the desktop's keys and pads. The display paces the frames
 // (the page's loop runs once per refresh), and there is no menu to return to.
@@ -39,6 +40,14 @@ const KeyName key_names[] = {
     {"+", button_volume_up},
     {"=", button_volume_up},
     {"-", button_volume_down},
+    // The page's touch controls, named apart from every key so a finger and
+    // a key on one button each hold it (docs/browser.md, data-control).
+    {"TouchLeft", button_stick_left},
+    {"TouchRight", button_stick_right},
+    {"TouchJump", button_a},
+    {"TouchVolumeUp", button_volume_up},
+    {"TouchVolumeDown", button_volume_down},
+    {"TouchEnd", button_select},
 };
 constexpr int key_name_count = sizeof key_names / sizeof key_names[0];
 

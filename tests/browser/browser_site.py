@@ -7,6 +7,7 @@ as replays/, so a page can fetch a replay script from replays/NAME.
 import functools
 import http.server
 import os
+import shutil
 import subprocess
 import tempfile
 import threading
@@ -21,19 +22,24 @@ REPLAYS = os.path.join(ROOT, "tests", "replays")
 
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
-                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+                          **{".wasm": "application/wasm", ".js": "text/javascript",
+                             ".webmanifest": "application/manifest+json"})
 
     def log_message(self, *args):
         pass
 
 
 class Site:
-    """A static server for the site on a free port of 127.0.0.1."""
+    """A static server for the site on a free port of 127.0.0.1; with
+    copy=True the site's files are copies a test may change."""
 
-    def __init__(self, extra_files=None):
+    def __init__(self, extra_files=None, copy=False):
         self.dir = tempfile.TemporaryDirectory(prefix="quill-site-")
         for name in os.listdir(SITE):
-            os.symlink(os.path.join(SITE, name), os.path.join(self.dir.name, name))
+            if copy:
+                shutil.copyfile(os.path.join(SITE, name), os.path.join(self.dir.name, name))
+            else:
+                os.symlink(os.path.join(SITE, name), os.path.join(self.dir.name, name))
         os.symlink(REPLAYS, os.path.join(self.dir.name, "replays"))
         # Files added or put in place of the site's own (text or bytes).
         for name, content in (extra_files or {}).items():
@@ -45,9 +51,13 @@ class Site:
         handler = functools.partial(_QuietHandler, directory=self.dir.name)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+        self.closed = False
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def close(self):
+        if self.closed:
+            return
+        self.closed = True
         self.server.shutdown()
         self.server.server_close()
         self.dir.cleanup()

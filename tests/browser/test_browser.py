@@ -10,6 +10,7 @@ picture in other colours, keys that never reach the game or scroll the page,
 a volume that is not kept, a refused store that stops the game.
 """
 import base64
+import gzip
 import os
 import re
 import shutil
@@ -206,10 +207,11 @@ class BadData(unittest.TestCase):
         # and the music; and a screen the package no longer names.
         emptied = ["Media/level3.bmp", "Media/fontimage.png", "Media/Ethereal Winds.ogg"]
         gone = "Media/level2.bmp"
-        with open(os.path.join(browser_site.SITE, "quillomere.js")) as f:
-            module = f.read()
-        with open(os.path.join(browser_site.SITE, "quillomere.data"), "rb") as f:
-            package = bytearray(f.read())
+        # The site keeps both gzipped (tools/make_site.py).
+        with open(os.path.join(browser_site.SITE, "quillomere.js.gz"), "rb") as f:
+            module = gzip.decompress(f.read()).decode()
+        with open(os.path.join(browser_site.SITE, "quillomere.data.gz"), "rb") as f:
+            package = bytearray(gzip.decompress(f.read()))
         for name in emptied:
             found = re.search(r'"filename":"/game/%s","start":(\d+),"end":(\d+)' % re.escape(name),
                               module)
@@ -236,7 +238,8 @@ class BadData(unittest.TestCase):
         self.assertTrue({"Media/fontimage.png", "Media/Ethereal Winds.ogg", gone} <= set(named),
                         done.stderr)
 
-        bad = browser_site.Site({"quillomere.js": module, "quillomere.data": bytes(package)})
+        bad = browser_site.Site({"quillomere.js.gz": gzip.compress(module.encode()),
+                                 "quillomere.data.gz": gzip.compress(bytes(package))})
         damaged = browser_site.chromium()
         try:
             got = browser_site.replay_in_browser(damaged, bad, "replay=replays/forward.txt")
