@@ -32,7 +32,8 @@ fail() {
 
 if ! "$checker"; then fail "check_levels found faults in the screens"; fi
 if ! "$checker" --escape; then fail "a screen has a place the body cannot leave"; fi
-if ! "$checker" --reach; then fail "the body can reach a screen's story lines"; fi
+# The quick form of the reach search; bench/reach.sh runs the full one.
+if ! "$checker" --reach --quick --ms 16; then fail "the body can reach a screen's story lines"; fi
 # ... and the search finds the way up when there is one: screen 2 with a
 # staircase of 8-pixel steps up to y 120, well within a jump of the words.
 mkdir -p "$work/stairs/levels" "$work/stairs/Media"
@@ -43,7 +44,7 @@ awk '/^;/ { print; next } {
     print }' "$root/tools/levels/level2.txt" >"$work/stairs/levels/level2.txt"
 if ! "$build/make_levels" "$work/stairs/levels" "$work/stairs/Media"; then
     fail "make_levels could not build the staircase screen"
-elif (cd "$work/stairs" && "$checker" --reach --ms 16 >"$work/stairs/out"); then
+elif (cd "$work/stairs" && "$checker" --reach --quick --ms 16 --screens 2 >"$work/stairs/out"); then
     fail "check_levels --reach missed a staircase up to the story on screen 2"
 elif ! grep -qE '^ +2 .*COVERS THE STORY' "$work/stairs/out"; then
     fail "check_levels --reach did not name screen 2: $(cat "$work/stairs/out")"

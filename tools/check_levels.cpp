@@ -22,6 +22,9 @@
 // neighbour's; on screen 1, ground missing under the start (160, 120) or
 // solid pixels where the body starts.
 #include "render/story.h"
+#include "tools/level_checks/escape.h"
+#include "tools/level_checks/reach.h"
+#include "tools/level_checks/screens.h"
 #include "render/surface.h"
 #include "shell/keys.h"
 #include "world/box_table.h"
@@ -205,255 +208,36 @@ int check_trace(const char *path)
     return inside || rows == 0 ? 1 : 0;
 }
 
-bool overlaps_a_box(float x, float y)
+int check_escape(const std::vector<int> &frame_times)
 {
-    for (int i = 0; i < world.box_count; i++) {
-        const Box &b = *world.boxes[i];
-        const float cx = x < b.x ? b.x : (x > b.x + b.w ? b.x + b.w : x);
-        const float cy = y < b.y ? b.y : (y > b.y + b.h ? b.y + b.h : y);
-        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < player_radius * player_radius) return true;
-    }
-    return false;
-}
-
-// How the player tries to get off a screen: the stick held one way and the
-// jump button held, or never pressed, or pressed for a third of each second
-// (a body that hops into a gap too narrow for it must also try staying low).
-enum class Jumping { held, never, now_and_then };
-
-// Puts the body at rest at (x, y) on screen n and plays up to a minute of
-// 60 Hz passes with the stick held one way (button 2 or 6). True when the
-// body walks off that edge of the screen.
-bool escapes(int n, float x, float y, int stick, Jumping jumping)
-{
-    world.level = n;
-    load_level();
-    world.player_x = x;
-    world.player_y = y;
-    world.player_vx = world.player_vy = 0.0f;
-    for (int &k : buttons.keys) k = key_up;
-    buttons.keys[stick] = key_held;
-    for (int pass = 0; pass < 3600; pass++) {
-        const bool jump =
-            jumping == Jumping::held || (jumping == Jumping::now_and_then && pass % 60 < 20);
-        buttons.keys[button_a] = jump ? key_held : key_up;
-        update_player(1.0f, buttons_for_player());
-        if (world.level != n)
-            return stick == button_stick_right ? world.level == n + 1 : world.level == n - 1;
-    }
-    return false;
-}
-
-bool escapes(int n, float x, float y, int stick)
-{
-    for (Jumping jumping : {Jumping::held, Jumping::never, Jumping::now_and_then})
-        if (escapes(n, x, y, stick, jumping)) return true;
-    return false;
-}
-
-// Every free spot of a 8-pixel grid below the text rows is a start; the body
-// falls from there first, so every floor, pit and ledge of the screen is tried.
-int check_escape()
-{
-    int trapped = 0, starts = 0;
-    for (int n = 1; n <= screen_count; n++) {
-        std::vector<std::pair<float, float>> spots;
-        world.level = n;
-        load_level();
-        for (int y = text_bottom + 15; y <= screen_height - 15; y += 8)
-            for (int x = 24; x <= 296; x += 8)
-                if (!overlaps_a_box(static_cast<float>(x), static_cast<float>(y)))
-                    spots.emplace_back(static_cast<float>(x), static_cast<float>(y));
-        int here = 0;
-        for (const auto &spot : spots) {
-            for (int stick : {button_stick_left, button_stick_right}) {
-                if ((stick == button_stick_left && n == 1) ||
-                    (stick == button_stick_right && n == screen_count))
-                    continue;
-                starts++;
-                if (escapes(n, spot.first, spot.second, stick)) continue;
-                if (here < 5)
-                    std::printf("screen %d: from (%g, %g) the body cannot get off the %s edge\n", n,
-                                static_cast<double>(spot.first), static_cast<double>(spot.second),
-                                stick == button_stick_left ? "left" : "right");
-                here++;
+    ScreenBoxes screens;
+    load_all_screens(&screens);
+    int starts = 0, faults = 0;
+    for (int ms : frame_times) {
+        for (int n = first_level; n <= last_level; n++) {
+            const EscapeResult r = check_escapes(&screens, n, ms);
+            starts += r.starts;
+            faults += static_cast<int>(r.faults.size());
+            for (std::size_t i = 0; i < r.faults.size() && i < 5; i++) {
+                const EscapeFault &f = r.faults[i];
+                std::printf("screen %d at %d ms: from (%.2f, %.2f) moving (%.2f, %.2f) the body %s\n",
+                            n, ms, static_cast<double>(f.x), static_cast<double>(f.y),
+                            static_cast<double>(f.vx), static_cast<double>(f.vy), f.what.c_str());
             }
-        }
-        trapped += here;
-    }
-    std::printf("%d starts, %d that cannot leave\n", starts, trapped);
-    return trapped ? 1 : 0;
-}
-
-// ---------------------------------------------------------------------------
-// Reach: how high the body's top can get on each screen.
-//
-// The words of a screen end on the row 44 + 10 * (lines - 1); nothing of the
-// body may come within two pixels of it, so its top row, int(y) - 15, must
-// stay at or below that row + 3. The search plays the game's own
-// update_player from the start on screen 1 with every input a frame can
-// have (stick left, none or right; jump held or not) at one frame time, and
-// follows the body across every edge, so high ground beside an edge counts
-// on the screen it throws the body into. States are put into cells
-// (x, y, vx, vy on a grid of 2 pixels and 0.5 pixels a tick, with the
-// screen); the first state to reach a cell stands for it and is played on,
-// later ones are dropped. The search ends when no new cell turns up, so every
-// cell reachable through those stand-ins has been visited. It is not the
-// whole continuum of states: the finer grid of --fine (1 pixel, 0.25 pixels
-// a tick, a minute a frame time) finds tops up to about 25 pixels higher, so
-// a screen needs more room than that here, and a change to the screens is
-// worth a --fine run at 16 and 33 ms before it goes in.
-
-struct ReachState {
-    float x, y, vx, vy;
-    int screen;
-};
-
-struct Reach {
-    int top = 1 << 30; // highest (least) top row seen on the screen
-    ReachState at{};
-};
-
-constexpr int stick_choices = 3, inputs = stick_choices * 2;
-constexpr int max_stay = 64;
-
-struct Grid {
-    float xy, v; // cell sides in pixels and pixels per tick
-};
-
-// A cell of the grid as one 64-bit key: 4 bits of screen and 15 of each value.
-std::uint64_t cell_key(const ReachState &s, const Grid &g)
-{
-    auto q = [](float v, float side) {
-        long n = std::lround(std::floor(v / side)) + (1 << 14);
-        if (n < 0) n = 0;
-        if (n > (1 << 15) - 1) n = (1 << 15) - 1;
-        return static_cast<std::uint64_t>(n);
-    };
-    return static_cast<std::uint64_t>(s.screen) | q(s.x, g.xy) << 4 | q(s.y, g.xy) << 19 |
-           q(s.vx, g.v) << 34 | q(s.vy, g.v) << 49;
-}
-
-// Open addressing from key to state index; 0 is never a key (screen 0).
-class CellTable {
-  public:
-    CellTable() : keys_(1 << 20, 0), values_(1 << 20, 0) {}
-    // The index stored for key, or stores value and returns it.
-    std::uint32_t find_or_add(std::uint64_t key, std::uint32_t value, bool *added)
-    {
-        if (2 * (count_ + 1) > keys_.size()) grow();
-        const std::size_t mask = keys_.size() - 1;
-        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
-            if (keys_[i] == key) {
-                *added = false;
-                return values_[i];
-            }
-            if (keys_[i] == 0) {
-                keys_[i] = key;
-                values_[i] = value;
-                count_++;
-                *added = true;
-                return value;
-            }
+            if (r.faults.size() > 5)
+                std::printf("screen %d at %d ms: %zu more\n", n, ms, r.faults.size() - 5);
         }
     }
-
-  private:
-    static std::size_t hash(std::uint64_t k)
-    {
-        k ^= k >> 33;
-        k *= 0xff51afd7ed558ccdULL;
-        k ^= k >> 33;
-        return static_cast<std::size_t>(k);
-    }
-    void grow()
-    {
-        std::vector<std::uint64_t> old_keys(keys_.size() * 2, 0);
-        std::vector<std::uint32_t> old_values(keys_.size() * 2, 0);
-        old_keys.swap(keys_);
-        old_values.swap(values_);
-        count_ = 0;
-        bool added;
-        for (std::size_t i = 0; i < old_keys.size(); i++)
-            if (old_keys[i]) find_or_add(old_keys[i], old_values[i], &added);
-    }
-    std::vector<std::uint64_t> keys_;
-    std::vector<std::uint32_t> values_;
-    std::size_t count_ = 0;
-};
-
-// The game changes screens inside update_player and loads the new screen's
-// bitmap there. The search keeps one screen's boxes loaded for as long as it
-// can, so it runs update_player with level set where the near edge cannot
-// fire (1 on the left half, 13 on the right) and moves the body to the
-// neighbour itself, as the game does after the same frame: left of x 18 it
-// enters the previous screen at x 297, right of x 302 the next at x 23.
-constexpr float leave_left = 18.0f, enter_from_right = 297.0f;
-constexpr float leave_right = 302.0f, enter_from_left = 23.0f;
-
-PlayerButtons press(int input)
-{
-    const int stick = input % stick_choices;
-    return PlayerButtons{stick == 1, stick == 2, input >= stick_choices, false};
-}
-
-// One frame of the game from s with input, on the boxes of s.screen.
-ReachState step(const ReachState &s, int input, float factor)
-{
-    const PlayerButtons buttons = press(input);
-    const int stand_in = s.x < screen_width / 2 ? 1 : screen_count;
-    world.level = stand_in;
-    world.player_x = s.x;
-    world.player_y = s.y;
-    world.player_vx = s.vx;
-    world.player_vy = s.vy;
-    update_player(factor, buttons);
-    if (world.level != stand_in) {
-        std::fprintf(stderr, "check_levels: the body crossed half a screen in one frame\n");
-        std::exit(2);
-    }
-    ReachState next{world.player_x, world.player_y, world.player_vx, world.player_vy, s.screen};
-    if (s.screen > 1 && next.x < leave_left) {
-        next.x = enter_from_right;
-        next.screen--;
-    } else if (s.screen < screen_count && next.x > leave_right) {
-        next.x = enter_from_left;
-        next.screen++;
-    }
-    return next;
-}
-
-// The screen change above must be the game's own: a few frames across each
-// edge, played once through the real load_level, land where step says.
-bool step_matches_the_game(float factor)
-{
-    const ReachState probes[] = {{16.5f, 100.0f, -2.5f, 0.0f, 5},
-                                 {303.5f, 100.0f, 2.5f, 0.0f, 5},
-                                 {19.0f, 90.0f, -3.0f, -1.0f, 2},
-                                 {301.0f, 90.0f, 3.0f, -1.0f, 12}};
-    for (const ReachState &p : probes) {
-        for (int input = 0; input < inputs; input++) {
-            world.level = p.screen;
-            load_level();
-            const ReachState shortcut = step(p, input, factor);
-            world.level = p.screen;
-            load_level();
-            world.player_x = p.x;
-            world.player_y = p.y;
-            world.player_vx = p.vx;
-            world.player_vy = p.vy;
-            update_player(factor, press(input));
-            if (world.level != shortcut.screen || world.player_x != shortcut.x ||
-                world.player_y != shortcut.y || world.player_vx != shortcut.vx ||
-                world.player_vy != shortcut.vy)
-                return false;
-        }
-    }
-    return true;
+    let_go_of_screens(&screens);
+    std::printf("%d starts, %d faults\n", starts, faults);
+    return faults ? 1 : 0;
 }
 
 // The first story line is drawn at y 35 and is ten rows high; each further
-// line is ten rows lower.
+// line is ten rows lower. Nothing of the body may come within two pixels of
+// the last line's bottom row: its top row, int(y) - 15, must stay at or below
+// that row + 3.
+constexpr float quick_cell_xy = 2.0f, quick_cell_v = 0.5f;
 constexpr int story_last_row = 44, story_line_height = 10, story_margin = 3;
 
 int lowest_allowed_top(int n)
@@ -461,71 +245,45 @@ int lowest_allowed_top(int n)
     return story_last_row + story_line_height * (story_lines[n].line_count - 1) + story_margin;
 }
 
-struct ReachResult {
-    std::vector<Reach> reach = std::vector<Reach>(screen_count + 1);
-    std::size_t cells = 0;
-};
-
-ReachResult search_reach(int frame_ms, const Grid &grid)
+// The search's own screen change must be the game's: a few frames across
+// each edge, played once through the real load_level, land where it says.
+bool step_matches_the_game(ScreenBoxes *screens, float factor)
 {
-    const float fps = 1000.0f / static_cast<float>(frame_ms), factor = 60.0f / fps;
-    ReachResult result;
-    struct Entry {
-        ReachState s;
-        std::uint64_t cell;
-        int stay;  // frames in a row the body has spent in this cell
-        int input; // inside a cell the input stays as it came in
-    };
-    std::vector<std::vector<Entry>> queue(screen_count + 1);
-    CellTable cells;
-    const ReachState start{160.0f, 120.0f, 0.0f, 0.0f, 1};
-    bool added;
-    std::uint32_t count = 1;
-    cells.find_or_add(cell_key(start, grid), 0, &added);
-    queue[1].push_back({start, cell_key(start, grid), 0, 0});
-    for (;;) {
-        int n = 1;
-        while (n <= screen_count && queue[static_cast<size_t>(n)].empty()) n++;
-        if (n > screen_count) break;
-        world.level = n;
-        load_level();
-        std::vector<Entry> &todo = queue[static_cast<size_t>(n)];
-        while (!todo.empty()) {
-            const Entry e = todo.back();
-            todo.pop_back();
-            const int first = e.stay ? e.input : 0, last = e.stay ? e.input : inputs - 1;
-            for (int input = first; input <= last; input++) {
-                const ReachState next = step(e.s, input, factor);
-                const int top = static_cast<int>(next.y) - static_cast<int>(player_radius);
-                Reach &r = result.reach[static_cast<size_t>(next.screen)];
-                if (top < r.top) {
-                    r.top = top;
-                    r.at = next;
-                }
-                // Thrown clean off the top of the screen: already as high as
-                // the table can tell; where it goes from there is not followed.
-                if (next.y < 0.0f) continue;
-                const std::uint64_t key = cell_key(next, grid);
-                if (key == e.cell) {
-                    // Short frames move the body less than a cell: it goes on
-                    // with the same input until it leaves the cell or comes to
-                    // rest, and the next cell offers every input again.
-                    const bool resting = next.x == e.s.x && next.y == e.s.y && next.vx == e.s.vx &&
-                                         next.vy == e.s.vy;
-                    if (!resting && e.stay < max_stay)
-                        todo.push_back({next, key, e.stay + 1, input});
-                    continue;
-                }
-                cells.find_or_add(key, count, &added);
-                if (!added) continue;
-                count++;
-                queue[static_cast<size_t>(next.screen)].push_back({next, key, 0, 0});
+    const ReachState probes[] = {{16.5f, 100.0f, -2.5f, 0.0f, 5},
+                                 {303.5f, 100.0f, 2.5f, 0.0f, 5},
+                                 {19.0f, 90.0f, -3.0f, -1.0f, 2},
+                                 {301.0f, 90.0f, 3.0f, -1.0f, 12}};
+    for (const ReachState &p : probes) {
+        for (int stick = 0; stick < 3; stick++) {
+            for (bool jump : {false, true}) {
+                use_screen(screens, p.screen);
+                const ReachState shortcut = reach_step(screens, p, {stick, jump}, factor);
+                let_go_of_screens(screens);
+                world.level = p.screen;
+                load_level();
+                world.player_x = p.x;
+                world.player_y = p.y;
+                world.player_vx = p.vx;
+                world.player_vy = p.vy;
+                update_player(factor, PlayerButtons{stick == 0, stick == 2, jump, false});
+                const bool same = world.level == shortcut.screen && world.player_x == shortcut.x &&
+                                  world.player_y == shortcut.y && world.player_vx == shortcut.vx &&
+                                  world.player_vy == shortcut.vy;
+                while (world.box_count) remove_box(world.box_count - 1);
+                if (!same) return false;
             }
         }
     }
-    result.cells = count;
-    return result;
+    return true;
 }
+
+struct ReachRun {
+    std::vector<int> frame_times;
+    ReachOptions search;
+    int spare = 0;           // pixels a screen must keep beyond its limit
+    int route_screen = 0;    // write the route to this screen's highest top...
+    std::string route_path;  // ...as a replay script here
+};
 
 // Parses "5-33" or "16,33,7" (or a mix) into frame times in milliseconds.
 bool parse_frame_times(const std::string &text, std::vector<int> *out)
@@ -545,11 +303,22 @@ bool parse_frame_times(const std::string &text, std::vector<int> *out)
     return !out->empty();
 }
 
-int check_reach(const std::vector<int> &frame_times, const Grid &grid)
+// A whole number from lo to hi.
+bool parse_count(const char *text, int lo, int hi, int *out)
 {
-    for (int ms : frame_times) {
-        const float fps = 1000.0f / static_cast<float>(ms);
-        if (!step_matches_the_game(60.0f / fps)) {
+    char *end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end || v < lo || v > hi) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+int check_reach(const ReachRun &run)
+{
+    ScreenBoxes screens;
+    load_all_screens(&screens);
+    for (int ms : run.frame_times) {
+        if (!step_matches_the_game(&screens, factor_for(ms))) {
             std::fprintf(stderr,
                          "check_levels: the search's screen change differs from the "
                          "game's at %d ms\n",
@@ -557,44 +326,57 @@ int check_reach(const std::vector<int> &frame_times, const Grid &grid)
             return 2;
         }
     }
+    std::printf("lowest allowed top of the body by screen: ");
+    for (int n = first_level; n <= run.search.last_screen; n++)
+        std::printf("%d%s", lowest_allowed_top(n), n < run.search.last_screen ? " " : "\n");
+    std::printf("screen  lines  allowed  highest top  spare  at    where (x, y, vx, vy)\n");
+    int faults = 0;
     struct Worst {
         int top = 1 << 30, ms = 0;
         ReachState at{};
+        std::vector<FrameInput> route;
     };
-    std::vector<Worst> worst(screen_count + 1);
-    std::size_t cells = 0;
-    for (int ms : frame_times) {
-        const ReachResult r = search_reach(ms, grid);
-        cells += r.cells;
-        for (int n = 1; n <= screen_count; n++) {
-            const Reach &here = r.reach[static_cast<size_t>(n)];
+    std::vector<Worst> worst(last_level + 1);
+    for (int ms : run.frame_times) {
+        ReachOptions options = run.search;
+        options.frame_ms = ms;
+        const ReachResult r = search_reach(options, &screens);
+        let_go_of_screens(&screens);
+        for (int n = first_level; n <= run.search.last_screen; n++) {
+            const ScreenReach &here = r.screens[static_cast<size_t>(n)];
+            const int allowed = lowest_allowed_top(n);
+            const bool fault = here.top < allowed + run.spare;
+            faults += fault;
             Worst &w = worst[static_cast<size_t>(n)];
-            if (here.top < w.top) w = {here.top, ms, here.at};
+            if (here.top < w.top) w = {here.top, ms, here.at, here.route};
+            if (here.top == 1 << 30) {
+                std::printf("%6d  %5d  %7d  never reached  %2d ms%s\n", n,
+                            story_lines[n].line_count, allowed, ms, fault ? "" : "");
+                continue;
+            }
+            std::printf("%6d  %5d  %7d  %11d  %5d  %2d ms (%.2f, %.2f, %.3f, %.3f)%s\n", n,
+                        story_lines[n].line_count, allowed, here.top, here.top - allowed, ms,
+                        static_cast<double>(here.at.x), static_cast<double>(here.at.y),
+                        static_cast<double>(here.at.vx), static_cast<double>(here.at.vy),
+                        here.top < allowed ? "  COVERS THE STORY"
+                                           : (fault ? "  TOO CLOSE TO THE STORY" : ""));
+        }
+        std::printf("%2d ms: %zu states kept, %zu frames played, %zu of them ending with the "
+                    "centre inside a box\n",
+                    ms, r.states, r.frames, r.frames_inside);
+    }
+    if (run.route_screen) {
+        const Worst &w = worst[static_cast<size_t>(run.route_screen)];
+        std::ofstream out(run.route_path);
+        out << route_script(w.route, w.ms);
+        if (!out) {
+            std::fprintf(stderr, "check_levels: cannot write %s\n", run.route_path.c_str());
+            return 2;
         }
     }
-    std::printf(
-        "screen  lines  lowest allowed top  highest top  margin  at    where (x, y, vx, vy)\n");
-    int faults = 0;
-    for (int n = 1; n <= screen_count; n++) {
-        const Worst &w = worst[static_cast<size_t>(n)];
-        const int allowed = lowest_allowed_top(n);
-        if (w.top == 1 << 30) {
-            std::printf("%6d  %5d  %18d  never reached\n", n, story_lines[n].line_count, allowed);
-            faults++;
-            continue;
-        }
-        const bool fault = w.top < allowed;
-        faults += fault;
-        std::printf("%6d  %5d  %18d  %11d  %6d  %2d ms (%.1f, %.1f, %.2f, %.2f)%s\n", n,
-                    story_lines[n].line_count, allowed, w.top, w.top - allowed, w.ms,
-                    static_cast<double>(w.at.x), static_cast<double>(w.at.y),
-                    static_cast<double>(w.at.vx), static_cast<double>(w.at.vy),
-                    fault ? "  COVERS THE STORY" : "");
-    }
-    std::printf("%zu frame time(s), %zu cells of %g px and %g px/tick, %d screen(s) where the "
-                "body reaches the story\n",
-                frame_times.size(), cells, static_cast<double>(grid.xy),
-                static_cast<double>(grid.v), faults);
+    std::printf("%d screen and frame time pair(s) where the body comes within %d px of the "
+                "story's limit\n",
+                faults, run.spare);
     return faults ? 1 : 0;
 }
 
@@ -604,26 +386,46 @@ int main(int argc, char **argv)
 {
     if (argc == 1) return check_table();
     if (argc == 3 && std::string(argv[1]) == "--trace") return check_trace(argv[2]);
-    if (argc == 2 && std::string(argv[1]) == "--escape") return check_escape();
-    if (argc >= 2 && std::string(argv[1]) == "--reach") {
+    if (argc >= 2 && std::string(argv[1]) == "--escape") {
         std::vector<int> frame_times;
-        Grid grid{2.0f, 0.5f};
+        if (argc == 2) return check_escape({16, 33});
+        if (argc == 4 && std::string(argv[2]) == "--ms" && parse_frame_times(argv[3], &frame_times))
+            return check_escape(frame_times);
+    }
+    if (argc >= 2 && std::string(argv[1]) == "--reach") {
+        ReachRun run;
         bool ok = true;
         for (int i = 2; i < argc && ok; i++) {
             const std::string a = argv[i];
-            if (a == "--fine")
-                grid = {grid.xy / 2, grid.v / 2};
-            else if (a == "--coarse")
-                grid = {grid.xy * 2, grid.v * 2};
-            else if (a == "--ms" && i + 1 < argc)
-                ok = parse_frame_times(argv[++i], &frame_times);
-            else
+            const bool more = i + 1 < argc;
+            if (a == "--quick") {
+                run.search.cell_xy = quick_cell_xy;
+                run.search.cell_v = quick_cell_v;
+                run.search.per_cell = 1;
+                run.search.follow_rises = false;
+            } else if (a == "--ms" && more) {
+                ok = parse_frame_times(argv[++i], &run.frame_times);
+            } else if (a == "--cell" && more) {
+                ok = std::sscanf(argv[++i], "%f,%f", &run.search.cell_xy, &run.search.cell_v) == 2 &&
+                     run.search.cell_xy > 0.0f && run.search.cell_v > 0.0f;
+            } else if (a == "--per-cell" && more) {
+                ok = parse_count(argv[++i], 1, 1000, &run.search.per_cell);
+            } else if (a == "--screens" && more) {
+                ok = parse_count(argv[++i], first_level, last_level, &run.search.last_screen);
+            } else if (a == "--spare" && more) {
+                ok = parse_count(argv[++i], 0, 100, &run.spare);
+            } else if (a == "--route" && i + 2 < argc) {
+                ok = parse_count(argv[++i], first_level, last_level, &run.route_screen);
+                run.route_path = argv[++i];
+            } else {
                 ok = false;
+            }
         }
-        if (ok && frame_times.empty()) ok = parse_frame_times("5-33", &frame_times);
-        if (ok) return check_reach(frame_times, grid);
+        if (ok && run.frame_times.empty()) ok = parse_frame_times("5,7,16,33", &run.frame_times);
+        if (ok) return check_reach(run);
     }
-    std::fprintf(stderr, "usage: check_levels [--trace FILE | --escape | --reach [--ms LIST] "
-                         "[--fine | --coarse]...]\n");
+    std::fprintf(stderr, "usage: check_levels [--trace FILE | --escape [--ms LIST] | --reach [--ms LIST] "
+                         "[--quick] [--cell XY,V] [--per-cell K] [--screens LAST] [--spare N] "
+                         "[--route N FILE]]\n");
     return 2;
 }
