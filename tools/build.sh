@@ -15,6 +15,8 @@
 #                            and lint it (tools/check_package.sh)
 #   tools/build.sh web       the browser version into build-web/site/
 #                            (tools/build_web.sh)
+#   tools/build.sh libretro  the libretro core into build-libretro/
+#                            (tools/build_libretro.sh)
 #
 # Debian 12 / Ubuntu: packages come from apt-get (through sudo when not root),
 # without recommends; each stage prints one line and apt's own output goes to
@@ -29,7 +31,8 @@ cd "$repo"
 case "$mode" in
 play | test | sanitize | build | package) ;;
 web) exec bash tools/build_web.sh ;;
-*) echo "usage: tools/build.sh play|test|sanitize|build|package|web" >&2; exit 2 ;;
+libretro) exec bash tools/build_libretro.sh ;;
+*) echo "usage: tools/build.sh play|test|sanitize|build|package|web|libretro" >&2; exit 2 ;;
 esac
 
 # The compiler, CMake and the SDL 1.2 headers: all the game itself needs.
@@ -103,9 +106,9 @@ run_suite() {
 case "$mode" in
 play) exec build/quillomere ;;
 test) run_suite ;;
-# The ARM comparison checks the cross build, which is not instrumented; the
-# plain test run has already made it.
-sanitize) run_suite -E '^arm_trace$' ;;
+# The ARM comparison checks the cross build, and RetroArch the libretro core,
+# neither of them instrumented; the plain test run has already made them.
+sanitize) run_suite -E '^(arm_trace|retroarch)$' ;;
 build) ;;
 package)
     rm -rf "$dir/package"

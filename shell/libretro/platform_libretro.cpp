@@ -1,0 +1,38 @@
+// The libretro core's platform layer: the front end shows the frames, plays
+// the sound, reads the pads and paces the passes; the core hands each pass's
+// picture over and reads the RetroPad (pad.cpp). There is no menu program to
+// return to: the front end's own menu is there.
+#include "shell/platform.h"
+
+#include "render/surface.h"
+#include "shell/libretro/core.h"
+#include "shell/own_sdl/own_sdl.h"
+
+namespace quill {
+
+void set_platform_hints() {}
+
+// The front end asks for stereo 16-bit; the rate is the track's own.
+const AudioFormat audio_format = {sample_rate, AUDIO_S16SYS, 2, max_pass_samples, false};
+
+// The front end always has somewhere to show the picture.
+const char *missing_display() { return nullptr; }
+
+SDL_Surface *open_screen() { return SDL_SetVideoMode(screen_width, screen_height, 16, 0); }
+
+void present_screen() { SDL_Flip(screen); }
+
+// The 565 screen as it is: the front end was told the format at load.
+void show_screen(SDL_Surface *surface)
+{
+    if (front_end.video)
+        front_end.video(surface->pixels, static_cast<unsigned>(surface->w),
+                        static_cast<unsigned>(surface->h), static_cast<size_t>(surface->pitch));
+}
+
+// The front end calls retro_run once a frame; nothing waits here.
+void pace_frame() {}
+
+void hand_off_to_menu() {}
+
+} // namespace quill

@@ -1,0 +1,84 @@
+#!/bin/bash
+# Debian's RetroArch runs the libretro core with no content: under Xvfb, with
+# the null audio driver, for 300 frames, and its screenshot at the end shows
+# the first screen as the replay runner draws it at the same pass.
+#
+#   bash tests/retroarch.sh BUILD_DIR          (from the repo root)
+#
+# BUILD_DIR is the desktop build (the replay runner). The core is
+# build-libretro (or $QUILLOMERE_LIBRETRO_BUILD), kept up to date by
+# tests/libretro_core.sh; where it or retroarch is missing the check says
+# SKIPPED (tools/build.sh libretro and tools/build.sh test install them), and
+# with QUILLOMERE_NO_SKIPS=1, as in CI, it fails.
+set -u
+build=$(cd "$1" && pwd)
+repo=$(pwd)
+core_build=${QUILLOMERE_LIBRETRO_BUILD:-$repo/build-libretro}
+core=$core_build/quillomere_libretro.so
+for needed in "$core" "$(command -v retroarch)" "$(command -v Xvfb)"; do
+    if [ ! -e "$needed" ]; then
+        echo "SKIPPED: needs the core, retroarch and Xvfb"
+        [ "${QUILLOMERE_NO_SKIPS:-}" = 1 ] && exit 1
+        exit 77
+    fi
+done
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+exec 3> "$work/display.txt"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display.txt" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display.txt")"
+
+# A configuration of its own, in a home of its own: no sound, no waiting for
+# the display, the picture unscaled, and the screenshot the core's own
+# picture rather than the window's.
+mkdir -p "$work/home" "$work/saves" "$work/system"
+cat > "$work/retroarch.cfg" <<CFG
+audio_driver = "null"
+video_driver = "sdl2"
+video_vsync = "false"
+audio_sync = "false"
+video_scale = "1.000000"
+video_gpu_screenshot = "false"
+savefile_directory = "$work/saves"
+system_directory = "$work/system"
+libretro_info_path = "$core_build"
+config_save_on_exit = "false"
+CFG
+frames=300
+HOME=$work/home timeout 60 retroarch -c "$work/retroarch.cfg" -L "$core" --max-frames=$frames \
+    --max-frames-ss --max-frames-ss-path="$work/shot.png" --verbose > "$work/retroarch.log" 2>&1
+status=$?
+[ $status -eq 0 ] || { fail "retroarch exited with $status"; tail -20 "$work/retroarch.log"; }
+grep -q 'SET_SUPPORT_NO_GAME: yes' "$work/retroarch.log" || fail "RetroArch did not hear that the core needs no content"
+grep -q 'SET_PIXEL_FORMAT: RGB565' "$work/retroarch.log" || fail "RetroArch did not take the 565 format"
+[ -s "$work/saves/volume.setting" ] || fail "no volume.setting in RetroArch's save folder"
+
+# The body has long settled by then: the replay runner's picture of that pass.
+mkdir "$work/replay"
+ln -s "$repo/Media" "$work/replay/Media"
+echo "$(( frames * 1000 / 60 + 1000 )) quit" > "$work/still.txt"
+(cd "$work/replay" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/quillomere-replay" \
+    "$work/still.txt" --frame-ms 16,17,17 --shot "$(( frames * 1000 / 60 )):$work/replay/shot.bmp") ||
+    fail "the replay runner failed"
+if [ ! -s "$work/shot.png" ]; then
+    fail "RetroArch took no screenshot"
+else
+    size=$(identify -format '%wx%h' "$work/shot.png")
+    [ "$size" = 320x240 ] || fail "the screenshot is $size"
+    # RetroArch widens 565 by repeating bits, SDL by scaling: a step apart at most.
+    differ=$(compare -metric AE -fuzz 1% "$work/replay/shot.bmp" "$work/shot.png" null: 2>&1)
+    [ "$differ" = 0 ] || fail "RetroArch's screenshot differs from the first screen in $differ pixels"
+fi
+[ $failures -eq 0 ] && echo "retroarch: $frames frames with no content, the first screen on its screenshot"
+exit $((failures > 0))
