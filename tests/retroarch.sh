@@ -41,7 +41,11 @@ export DISPLAY=":$(cat "$work/display.txt")"
 
 # A configuration of its own, in a home of its own: no sound, no waiting for
 # the display, the picture unscaled, and the screenshot the core's own
-# picture rather than the window's.
+# picture rather than the window's. The core's info file beside it (in a
+# cores folder of its own), which tells RetroArch its save states are
+# deterministic: rewind and run-ahead then come on, and with run-ahead in one
+# instance RetroArch runs every pass ahead, loads the state saved before it
+# and runs the pass again.
 mkdir -p "$work/home" "$work/saves" "$work/system"
 cat > "$work/retroarch.cfg" <<CFG
 audio_driver = "null"
@@ -52,16 +56,22 @@ video_scale = "1.000000"
 video_gpu_screenshot = "false"
 savefile_directory = "$work/saves"
 system_directory = "$work/system"
+libretro_directory = "$core_build"
 libretro_info_path = "$core_build"
 config_save_on_exit = "false"
+rewind_enable = "true"
+run_ahead_enabled = "true"
+run_ahead_frames = "1"
+run_ahead_secondary_instance = "false"
 CFG
 frames=300
-HOME=$work/home timeout 60 retroarch -c "$work/retroarch.cfg" -L "$core" --max-frames=$frames \
+QUILLOMERE_TRACE=$work/core_trace.csv HOME=$work/home timeout 60 retroarch -c "$work/retroarch.cfg" -L "$core" --max-frames=$frames \
     --max-frames-ss --max-frames-ss-path="$work/shot.png" --verbose > "$work/retroarch.log" 2>&1
 status=$?
 [ $status -eq 0 ] || { fail "retroarch exited with $status"; tail -20 "$work/retroarch.log"; }
 grep -q 'SET_SUPPORT_NO_GAME: yes' "$work/retroarch.log" || fail "RetroArch did not hear that the core needs no content"
 grep -q 'SET_PIXEL_FORMAT: RGB565' "$work/retroarch.log" || fail "RetroArch did not take the 565 format"
+grep -q 'Initializing rewind buffer' "$work/retroarch.log" || fail "RetroArch did not turn rewind on for the core"
 [ -s "$work/saves/volume.setting" ] || fail "no volume.setting in RetroArch's save folder"
 
 # The body has long settled by then: the replay runner's picture of that pass.
@@ -69,8 +79,18 @@ mkdir "$work/replay"
 ln -s "$repo/Media" "$work/replay/Media"
 echo "$(( frames * 1000 / 60 + 1000 )) quit" > "$work/still.txt"
 (cd "$work/replay" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/quillomere-replay" \
-    "$work/still.txt" --frame-ms 16,17,17 --shot "$(( frames * 1000 / 60 )):$work/replay/shot.bmp") ||
+    "$work/still.txt" --frame-ms 16,17,17 --until-ms $(( frames * 1000 / 60 )) \
+    --trace "$work/replay_trace.csv" --shot "$(( frames * 1000 / 60 )):$work/replay/shot.bmp") ||
     fail "the replay runner failed"
+# Every pass ran twice, the second time from a loaded state: the same row
+# both times, and the rows once each are the runner's trace (RetroArch ran
+# one pass ahead of the last frame too).
+runs=$(($(wc -l < "$work/core_trace.csv") - 1))
+[ $runs -ge $((2 * frames - 1)) ] || fail "RetroArch ran $runs passes for $frames frames: no run-ahead"
+twice=$(tail -n +2 "$work/core_trace.csv" | sort -u | cut -d, -f1 | uniq -d | head -3)
+[ -z "$twice" ] || fail "a pass run again from a loaded state gave another row (ms $twice)"
+uniq "$work/core_trace.csv" | head -n $((frames + 1)) > "$work/once.csv"
+cmp -s "$work/once.csv" "$work/replay_trace.csv" || fail "the passes under RetroArch are not the replay runner's"
 if [ ! -s "$work/shot.png" ]; then
     fail "RetroArch took no screenshot"
 else
