@@ -227,16 +227,19 @@ int SDL_FillRect(SDL_Surface *dst, ReadRect *rect, Uint32 color)
         if (rect->x + rect->w < x1) x1 = rect->x + rect->w;
         if (rect->y + rect->h < y1) y1 = rect->y + rect->h;
     }
+    if (x1 <= x0 || y1 <= y0) return 0;
     const int bytes = dst->format->BytesPerPixel;
-    for (int y = y0; y < y1; y++) {
-        Uint8 *p = pixel_at(dst, x0, y);
-        if (bytes == 2) {
-            const Uint16 v = static_cast<Uint16>(color);
-            for (int x = x0; x < x1; x++, p += 2) std::memcpy(p, &v, 2);
-        } else {
-            for (int x = x0; x < x1; x++, p += bytes) write_raw(p, bytes, color);
-        }
+    // The first row pixel by pixel, every other one a copy of it.
+    Uint8 *first = pixel_at(dst, x0, y0);
+    if (bytes == 2) {
+        Uint16 *row = reinterpret_cast<Uint16 *>(first);
+        for (int x = x0; x < x1; x++) *row++ = static_cast<Uint16>(color);
+    } else {
+        for (Uint8 *p = first; p < first + (x1 - x0) * bytes; p += bytes)
+            write_raw(p, bytes, color);
     }
+    const size_t row_bytes = static_cast<size_t>((x1 - x0) * bytes);
+    for (int y = y0 + 1; y < y1; y++) std::memcpy(pixel_at(dst, x0, y), first, row_bytes);
     return 0;
 }
 
@@ -299,6 +302,23 @@ int SDL_UpperBlit(SDL_Surface *src, ReadRect *srcrect, SDL_Surface *dst, SDL_Rec
 
     const OwnSurface *from = own(src);
     const SDL_PixelFormat *sf = src->format, *df = dst->format;
+    if (same_format(sf, df) && sf->BytesPerPixel == 2) {
+        // The game's every blit (glyphs onto the screen): 16-bit values moved
+        // as they are, the key left out.
+        const size_t row_bytes = static_cast<size_t>(w) * 2;
+        for (int y = 0; y < h; y++) {
+            const Uint16 *in = reinterpret_cast<const Uint16 *>(pixel_at(src, srcx, srcy + y));
+            Uint16 *out = reinterpret_cast<Uint16 *>(pixel_at(dst, dstrect->x, dstrect->y + y));
+            if (!from->keyed) {
+                std::memcpy(out, in, row_bytes);
+                continue;
+            }
+            const Uint32 key = from->key;
+            for (int x = 0; x < w; x++)
+                if (in[x] != key) out[x] = in[x];
+        }
+        return 0;
+    }
     const bool same = same_format(sf, df);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
