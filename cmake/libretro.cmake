@@ -39,8 +39,11 @@ target_include_directories(quillomere_libretro SYSTEM PRIVATE ${SDL_HEADERS_INCL
 target_compile_options(quillomere_libretro PRIVATE ${SDL_HEADERS_CFLAGS_OTHER})
 target_compile_definitions(quillomere_libretro PRIVATE QUILLOMERE_VERSION="${PROJECT_VERSION}")
 target_link_libraries(quillomere_libretro PRIVATE PkgConfig::VORBISFILE)
+# The debug information stays out of the file a player copies (it would
+# nearly double it); the function names stay in, for a profiler.
 target_link_options(quillomere_libretro PRIVATE
-  -Wl,--version-script=${CMAKE_SOURCE_DIR}/shell/libretro/exports.map -Wl,--no-undefined)
+  -Wl,--version-script=${CMAKE_SOURCE_DIR}/shell/libretro/exports.map -Wl,--no-undefined
+  -Wl,--strip-debug)
 
 # The front end's description of the core, beside it.
 configure_file(${CMAKE_SOURCE_DIR}/dist/quillomere_libretro.info.in

@@ -20,7 +20,7 @@ mkdir -p build-logs
 log=build-logs/build-libretro.log
 start=$(date +%s)
 echo "building the libretro core into build-libretro/ (output in $log)..."
-cmake -S . -B build-libretro -DQUILLOMERE_PLATFORM=libretro -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-libretro -DQUILLOMERE_PLATFORM=libretro -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILLOMERE_WERROR=$werror > "$log" 2>&1 || { cat "$log"; exit 1; }
 cmake --build build-libretro -j"$(nproc)" >> "$log" 2>&1 || { tail -n 60 "$log"; exit 1; }
 echo "built in $(( $(date +%s) - start )) s: build-libretro/quillomere_libretro.so and .info"

@@ -2,7 +2,7 @@
 // as a real front end does, drives it through its callbacks with scripted
 // RetroPad input, and checks what the core hands back.
 //
-//   libretro_front_end CORE MEDIA_DIR SCRIPT WORK_DIR
+//   libretro_front_end CORE MEDIA_DIR SCRIPT WORK_DIR [PASSES]
 //
 // Three sessions of the one loaded core, each from retro_init to
 // retro_deinit:
@@ -17,10 +17,12 @@
 //           decoded here, at mixer volume 64, round its end and on.
 //   states  a state saved and loaded gives the same pictures, sound and trace
 //           again; broken states are refused and change nothing.
-// Prints one line per failed check and exits 1 if any failed.
+// Prints one line per failed check and exits 1 if any failed. With PASSES
+// (bench/libretro_cost.sh) it plays only the script's first PASSES passes.
 #include "tests/libretro/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -82,7 +84,8 @@ void write_ppm(const Picture &picture, const std::string &path)
         }
 }
 
-void play(const std::string &script_path, const std::string &work)
+// The whole script, or only its first `limit` passes.
+void play(const std::string &script_path, const std::string &work, unsigned limit = 0)
 {
     const std::vector<ScriptRow> rows = read_script(script_path);
     write_replay_script(rows, work + "/replay.txt");
@@ -92,6 +95,7 @@ void play(const std::string &script_path, const std::string &work)
     size_t next_row = 0;
     unsigned pass = 1;
     for (; !s.shutdown_asked && pass <= rows.back().pass; pass++) {
+        if (limit && pass > limit) return;
         if (next_row < rows.size() && rows[next_row].pass == pass) s.pad = rows[next_row++].pad;
         s.run();
         for (unsigned shot : shots)
@@ -204,12 +208,16 @@ void states(const std::string &work)
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: libretro_front_end CORE MEDIA_DIR SCRIPT WORK_DIR\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: libretro_front_end CORE MEDIA_DIR SCRIPT WORK_DIR [PASSES]\n");
         return 2;
     }
     if (!open_core(argv[1])) return 1;
     const std::string media = argv[2], script = argv[3], work = argv[4];
+    if (argc == 6) {
+        play(script, work, static_cast<unsigned>(std::atoi(argv[5])));
+        return failures() ? 1 : 0;
+    }
     play(script, work);
     sound(media, work);
     states(work);
