@@ -3,6 +3,8 @@
 // on the front end's calls: one retro_run is one pass.
 #pragma once
 
+#include "shell/input_core.h"
+
 #include <SDL.h>
 #include <libretro.h>
 #include <vorbis/vorbisfile.h>
@@ -35,21 +37,29 @@ struct Track {
     int volume = 128;     // Mix_VolumeMusic's 0..128
 };
 
-// Everything of the core's own that decides the next passes, with one reset.
+// The RetroPad on port 0 as the last pass read it.
+struct PadState {
+    Uint32 buttons = 0;           // a bit per RETRO_DEVICE_ID_JOYPAD_*
+    int stick_x = 0, stick_y = 0; // the left stick, -0x8000..0x7fff, y down
+};
+
+constexpr int pad_binding_count = 10; // the RetroPad buttons bound to a console button
+
+// Everything of the core's own that decides the next passes. Its one reset
+// is reset_platform (shell/platform.h), which start-up calls.
 struct LibretroCore {
-    bool running = false;  // a game started and not ended
-    Uint32 pass = 0;       // passes run; the game's clock reads floor(pass * 1000 / 60) ms
-    Uint32 pad = 0;        // the RetroPad read for this pass, a bit per RETRO_DEVICE_ID_JOYPAD_*
-    Uint32 pad_before = 0; // the same, read for the pass before
+    bool running = false; // a game started and not ended
+    Uint32 pass = 0;      // passes run; the game's clock reads floor(pass * 1000 / 60) ms
+    PadState pad;         // read at the start of this pass
+    // The input core's rules, and what each RetroPad source holds.
+    InputCore input;
+    bool binding_down[pad_binding_count] = {};
+    int dpad_direction = -1, stick_direction = -1; // console direction buttons, or -1
     Track track;
     std::FILE *trace = nullptr; // QUILLOMERE_TRACE's file, while a game runs
 };
 
 extern LibretroCore core;
-
-// Closes the track and the trace, and the rest as at load: no game, pass 0,
-// nothing held.
-void reset_core();
 
 // Passes a second, and the game's clock when the given number of passes
 // has run: floor(passes * 1000 / 60) ms, so frames run 16, 17, 17, ... ms.
@@ -71,6 +81,9 @@ void describe_pad();
 
 // Reads the RetroPad for the pass about to run.
 void read_pad();
+
+// Lets the track go (music.cpp).
+void close_track();
 
 // Hands the front end this pass's sound: the track's next samples, as many
 // as the pass lasts, at the volume the pass left.

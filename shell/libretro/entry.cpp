@@ -5,6 +5,7 @@
 #include "files/data_file.h"
 #include "render/surface.h"
 #include "shell/frame_loop.h"
+#include "shell/platform.h"
 #include "shell/libretro/media.h"
 #include "shell/trace.h"
 #include "shell/volume.h"
@@ -15,14 +16,6 @@
 namespace quill {
 
 FrontEnd front_end;
-LibretroCore core;
-
-void reset_core()
-{
-    Mix_CloseAudio();
-    if (core.trace) std::fclose(core.trace);
-    core = LibretroCore{};
-}
 
 Uint32 clock_after(Uint32 passes)
 {
@@ -49,9 +42,9 @@ static std::string settings_folder()
     return "";
 }
 
+// Start-up resets the core's state with the game's (reset_platform).
 static bool begin_game()
 {
-    reset_core();
     settings_path = settings_folder() + "volume.setting";
     open_data_file = open_built_in_file;
     read_clock = core_clock;
@@ -73,7 +66,7 @@ static bool begin_game()
 static void end_game()
 {
     if (core.running) shut_down();
-    reset_core();
+    reset_platform();
 }
 
 } // namespace quill
@@ -100,7 +93,7 @@ void retro_set_audio_sample_batch(retro_audio_sample_batch_t batch)
 void retro_set_input_poll(retro_input_poll_t poll) { front_end.input_poll = poll; }
 void retro_set_input_state(retro_input_state_t state) { front_end.input_state = state; }
 
-void retro_init(void) { reset_core(); }
+void retro_init(void) { reset_platform(); }
 
 void retro_deinit(void) { end_game(); }
 

@@ -22,12 +22,6 @@ namespace {
 
 _Mix_Music track_handle;
 
-void close_track()
-{
-    if (core.track.loaded) ov_clear(&core.track.file);
-    core.track.loaded = core.track.playing = false;
-}
-
 // Decodes up to `frames` samples of the track into `out` (stereo), from
 // the start again at its end when it loops; the rest is silence.
 void decode(Sint16 *out, int frames)
@@ -61,6 +55,12 @@ void decode(Sint16 *out, int frames)
 }
 
 } // namespace
+
+void close_track()
+{
+    if (core.track.loaded) ov_clear(&core.track.file);
+    core.track.loaded = core.track.playing = false;
+}
 
 int samples_in_pass(Uint32 passes_before)
 {

@@ -1,12 +1,15 @@
-// The RetroPad on port 0, read at the start of each pass, turned into the
-// console's button events. Its face buttons sit where the console's do (the
-// RetroPad's B is the console's A, bottom), the d-pad is the stick with
-// diagonals from two directions, the shoulders are L and R, and the second
-// shoulders turn the volume down and up.
+// The RetroPad on port 0, read at the start of each pass and turned into the
+// console's button events by the input core's rules. Its face buttons sit
+// where the console's do (the RetroPad's B is the console's A, bottom), the
+// d-pad and the left stick are the console's stick (diagonals from two
+// directions, as a desktop pad's are), the shoulders are L and R, and the
+// second shoulders turn the volume down and up.
 #include "shell/libretro/core.h"
 
 #include "shell/keys.h"
 #include "shell/platform.h"
+
+#include <vector>
 
 namespace quill {
 
@@ -14,15 +17,11 @@ namespace {
 
 struct PadBinding {
     unsigned id;      // RETRO_DEVICE_ID_JOYPAD_*
-    int button;       // the console's, or -1 for a direction
+    int button;       // the console's
     const char *name; // what the front end's remap menu calls it
 };
 
 const PadBinding pad_bindings[] = {
-    {RETRO_DEVICE_ID_JOYPAD_LEFT, -1, "Roll left"},
-    {RETRO_DEVICE_ID_JOYPAD_RIGHT, -1, "Roll right"},
-    {RETRO_DEVICE_ID_JOYPAD_UP, -1, "Up"},
-    {RETRO_DEVICE_ID_JOYPAD_DOWN, -1, "Down"},
     {RETRO_DEVICE_ID_JOYPAD_B, button_a, "A (jump)"},
     {RETRO_DEVICE_ID_JOYPAD_A, button_b, "B (jump)"},
     {RETRO_DEVICE_ID_JOYPAD_Y, button_x, "X (jump)"},
@@ -34,54 +33,82 @@ const PadBinding pad_bindings[] = {
     {RETRO_DEVICE_ID_JOYPAD_L2, button_volume_down, "Volume down"},
     {RETRO_DEVICE_ID_JOYPAD_R2, button_volume_up, "Volume up"},
 };
-constexpr int pad_binding_count = sizeof pad_bindings / sizeof pad_bindings[0];
+static_assert(sizeof pad_bindings / sizeof pad_bindings[0] == pad_binding_count,
+              "LibretroCore::binding_down has one flag per binding");
 
-bool held(Uint32 pad, unsigned id) { return (pad >> id & 1) != 0; }
+struct PadDirection {
+    unsigned id;
+    int dx, dy;
+    const char *name;
+};
 
-// TEMPORARY until the shared input core: the direction the d-pad holds.
-int direction(Uint32 pad)
-{
-    static const int table[3][3] = {
-        {button_stick_up_left, button_stick_up, button_stick_up_right},
-        {button_stick_left, -1, button_stick_right},
-        {button_stick_down_left, button_stick_down, button_stick_down_right},
-    };
-    const int dx = held(pad, RETRO_DEVICE_ID_JOYPAD_RIGHT) - held(pad, RETRO_DEVICE_ID_JOYPAD_LEFT);
-    const int dy = held(pad, RETRO_DEVICE_ID_JOYPAD_DOWN) - held(pad, RETRO_DEVICE_ID_JOYPAD_UP);
-    return table[dy + 1][dx + 1];
-}
+const PadDirection pad_directions[] = {
+    {RETRO_DEVICE_ID_JOYPAD_LEFT, -1, 0, "Roll left"},
+    {RETRO_DEVICE_ID_JOYPAD_RIGHT, 1, 0, "Roll right"},
+    {RETRO_DEVICE_ID_JOYPAD_UP, 0, -1, "Up"},
+    {RETRO_DEVICE_ID_JOYPAD_DOWN, 0, 1, "Down"},
+};
+
+struct StickAxis {
+    unsigned id; // RETRO_DEVICE_ID_ANALOG_*
+    const char *name;
+};
+
+const StickAxis stick_axes[] = {
+    {RETRO_DEVICE_ID_ANALOG_X, "Roll (stick)"},
+    {RETRO_DEVICE_ID_ANALOG_Y, "Up, down (stick)"},
+};
+
+bool held(unsigned id) { return (core.pad.buttons >> id & 1) != 0; }
 
 } // namespace
 
-void translate_input(ButtonEvents &events)
-{
-    events.clear();
-    for (const PadBinding &binding : pad_bindings)
-        if (binding.button >= 0 && held(core.pad, binding.id) != held(core.pad_before, binding.id))
-            events.push_back({binding.button, held(core.pad, binding.id)});
-    const int was = direction(core.pad_before), now = direction(core.pad);
-    if (was == now) return;
-    if (was >= 0) events.push_back({was, false});
-    if (now >= 0) events.push_back({now, true});
-}
-
 void describe_pad()
 {
-    retro_input_descriptor descriptors[pad_binding_count + 1] = {};
-    for (int i = 0; i < pad_binding_count; i++)
-        descriptors[i] = {0, RETRO_DEVICE_JOYPAD, 0, pad_bindings[i].id, pad_bindings[i].name};
-    front_end.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, descriptors);
+    std::vector<retro_input_descriptor> names;
+    for (const PadDirection &d : pad_directions)
+        names.push_back({0, RETRO_DEVICE_JOYPAD, 0, d.id, d.name});
+    for (const PadBinding &b : pad_bindings)
+        names.push_back({0, RETRO_DEVICE_JOYPAD, 0, b.id, b.name});
+    for (const StickAxis &a : stick_axes)
+        names.push_back({0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, a.id, a.name});
+    names.push_back({0, 0, 0, 0, nullptr});
+    front_end.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, names.data());
 }
 
 void read_pad()
 {
-    core.pad_before = core.pad;
-    core.pad = 0;
+    core.pad = PadState{};
     if (!front_end.input_poll || !front_end.input_state) return;
     front_end.input_poll();
-    for (const PadBinding &binding : pad_bindings)
-        if (front_end.input_state(0, RETRO_DEVICE_JOYPAD, 0, binding.id))
-            core.pad |= 1u << binding.id;
+    for (const PadDirection &d : pad_directions)
+        if (front_end.input_state(0, RETRO_DEVICE_JOYPAD, 0, d.id)) core.pad.buttons |= 1u << d.id;
+    for (const PadBinding &b : pad_bindings)
+        if (front_end.input_state(0, RETRO_DEVICE_JOYPAD, 0, b.id)) core.pad.buttons |= 1u << b.id;
+    core.pad.stick_x = front_end.input_state(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT,
+                                             RETRO_DEVICE_ID_ANALOG_X);
+    core.pad.stick_y = front_end.input_state(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT,
+                                             RETRO_DEVICE_ID_ANALOG_Y);
+}
+
+// The d-pad and the stick are two sources, as on a desktop pad: a direction
+// both hold goes up when the second lets go.
+void translate_input(ButtonEvents &events)
+{
+    events.clear();
+    for (int i = 0; i < pad_binding_count; i++)
+        press_binding(core.input, core.binding_down[i], pad_bindings[i].button,
+                      held(pad_bindings[i].id));
+    int dx = 0, dy = 0;
+    for (const PadDirection &d : pad_directions)
+        if (held(d.id)) {
+            dx += d.dx;
+            dy += d.dy;
+        }
+    roll_direction(core.input, core.dpad_direction, direction_button(dx, dy));
+    roll_direction(core.input, core.stick_direction,
+                   stick_direction(core.pad.stick_x, core.pad.stick_y, core.stick_direction >= 0));
+    take_button_events(core.input, events);
 }
 
 } // namespace quill

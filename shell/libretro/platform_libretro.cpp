@@ -10,6 +10,17 @@
 
 namespace quill {
 
+LibretroCore core;
+
+// The track and the trace let go, and the rest as before any game: pass 0,
+// nothing held, the mixer closed.
+void reset_platform()
+{
+    close_track();
+    if (core.trace) std::fclose(core.trace);
+    core = LibretroCore{};
+}
+
 void set_platform_hints() {}
 
 // The front end asks for stereo 16-bit; the rate is the track's own.

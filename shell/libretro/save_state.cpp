@@ -1,5 +1,5 @@
 // Save states: everything that decides the next passes (the world, the
-// buttons, the clock, the volume, the pad as last read, the music's place),
+// buttons, the clock, the volume, what the RetroPad holds, the music's place),
 // in one fixed layout, so that a state loaded gives the very pictures, sound
 // and trace that followed its saving. The front end's save states, rewind
 // and run-ahead all stand on this. A state is of this build and this
@@ -51,8 +51,11 @@ void walk(Walk &field, Uint32 &mark, Sint64 &music_sample)
 {
     field(mark);
     field(core.pass);
-    field(core.pad);
-    field(core.pad_before);
+    for (int &holders : core.input.holders) field(holders);
+    for (bool &waiting : core.input.release_waiting) field(waiting);
+    for (bool &down : core.binding_down) field(down);
+    field(core.dpad_direction);
+    field(core.stick_direction);
     field(world.player_x);
     field(world.player_y);
     field(world.player_vx);
@@ -102,6 +105,10 @@ bool reachable()
         if (!std::isfinite(value)) return false;
     for (int key : buttons.keys)
         if (key < key_up || key > key_pressed) return false;
+    for (int holders : core.input.holders)
+        if (holders < 0) return false;
+    for (int direction : {core.dpad_direction, core.stick_direction})
+        if (direction < -1 || direction >= key_count) return false;
     return world.level >= first_level && world.level <= last_level && !std::isnan(timing.fps) &&
            core.track.volume >= 0 && core.track.volume <= MIX_MAX_VOLUME;
 }

@@ -35,7 +35,7 @@ namespace {
 
 struct ScriptRow {
     unsigned pass;
-    Uint32Mask pad;
+    PadInput pad;
     std::string console; // "down 6 up 7": the events in the replay runner's words
 };
 
@@ -49,7 +49,7 @@ std::vector<ScriptRow> read_script(const std::string &path)
         ScriptRow row;
         std::string pad;
         fields >> row.pass >> pad;
-        row.pad = pad_mask(pad);
+        row.pad = parse_pad(pad);
         std::getline(fields, row.console);
         rows.push_back(row);
     }
@@ -165,7 +165,7 @@ Stretch run_stretch(Session &s, unsigned passes)
     s.samples.clear();
     const size_t trace_at = read_file(s.trace_path).size();
     for (unsigned i = 0; i < passes; i++) {
-        s.pad = (i / 40) % 3 ? pad_mask("right+b") : pad_mask("right");
+        s.pad = parse_pad((i / 40) % 3 ? "right+b" : "right");
         s.run();
         got.pictures.push_back(s.picture.hash());
     }
@@ -177,7 +177,7 @@ Stretch run_stretch(Session &s, unsigned passes)
 void states(const std::string &work)
 {
     Session s(work + "/states", work + "/states_trace.csv");
-    s.pad = pad_mask("right");
+    s.pad = parse_pad("right");
     for (int pass = 0; pass < 30; pass++) s.run();
     const std::vector<unsigned char> saved = s.save();
     if (s.save() != saved) fail("two saves in a row differ");

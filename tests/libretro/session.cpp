@@ -113,8 +113,12 @@ void input_poll() {}
 
 int16_t input_state(unsigned port, unsigned device, unsigned index, unsigned id)
 {
-    if (port != 0 || device != RETRO_DEVICE_JOYPAD || index != 0 || id > 31) return 0;
-    return (current->pad >> id & 1) ? 1 : 0;
+    const PadInput &pad = current->pad;
+    if (port != 0) return 0;
+    if (device == RETRO_DEVICE_JOYPAD && index == 0 && id < 32) return (pad.buttons >> id & 1) ? 1 : 0;
+    if (device == RETRO_DEVICE_ANALOG && index == RETRO_DEVICE_INDEX_ANALOG_LEFT)
+        return static_cast<int16_t>(id == RETRO_DEVICE_ID_ANALOG_X ? pad.stick_x : pad.stick_y);
+    return 0;
 }
 
 } // namespace
@@ -163,21 +167,22 @@ unsigned long samples_until(unsigned passes)
     return static_cast<unsigned long>(passes * 22050ull / 60);
 }
 
-Uint32Mask pad_mask(const std::string &names)
+PadInput parse_pad(const std::string &names)
 {
-    Uint32Mask mask = 0;
+    PadInput pad;
     std::istringstream parts(names);
     for (std::string name; std::getline(parts, name, '+');) {
         if (name == "-") continue;
+        if (std::sscanf(name.c_str(), "stick=%d,%d", &pad.stick_x, &pad.stick_y) == 2) continue;
         bool known = false;
-        for (const PadName &pad : pad_names)
-            if (name == pad.name) {
-                mask |= 1u << pad.id;
+        for (const PadName &button : pad_names)
+            if (name == button.name) {
+                pad.buttons |= 1u << button.id;
                 known = true;
             }
         if (!known) fail("no RetroPad button is called %s", name.c_str());
     }
-    return mask;
+    return pad;
 }
 
 std::string read_file(const std::string &path)
@@ -260,6 +265,10 @@ void Session::check_description()
             named += d.port == 0 && d.device == RETRO_DEVICE_JOYPAD && d.id == pad.id;
         if (named != 1) fail("the RetroPad's %s is named %d times", pad.name, named);
     }
+    int stick_axes = 0;
+    for (const retro_input_descriptor &d : descriptors)
+        stick_axes += d.device == RETRO_DEVICE_ANALOG && d.index == RETRO_DEVICE_INDEX_ANALOG_LEFT;
+    if (stick_axes != 2) fail("the left stick's axes are named %d times, not 2", stick_axes);
 }
 
 void Session::run(bool ended)

@@ -22,8 +22,13 @@ bool open_core(const char *path);
 unsigned clock_after(unsigned passes);
 unsigned long samples_until(unsigned passes);
 
-// RetroPad buttons by name joined with '+' ("right+b"; "-" for none).
-Uint32Mask pad_mask(const std::string &names);
+// What the RetroPad holds: buttons by name joined with '+' ("right+b"; "-"
+// for none), the left stick as "stick=X,Y" among them (-32768..32767, y down).
+struct PadInput {
+    Uint32Mask buttons = 0;
+    int stick_x = 0, stick_y = 0;
+};
+PadInput parse_pad(const std::string &names);
 
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);
@@ -51,7 +56,7 @@ class Session {
     std::vector<unsigned char> save();
     bool load(const std::vector<unsigned char> &state);
 
-    Uint32Mask pad = 0;
+    PadInput pad;
     Picture picture;            // the last pass's
     std::vector<short> samples; // every sample handed over, left and right
     unsigned long sent_samples = 0;
