@@ -3,6 +3,7 @@
 // on the front end's calls: one retro_run is one pass.
 #pragma once
 
+#include "render/surface.h"
 #include "shell/input_core.h"
 
 #include <SDL.h>
@@ -22,6 +23,10 @@ struct FrontEnd {
     retro_input_poll_t input_poll = nullptr;
     retro_input_state_t input_state = nullptr;
     bool can_dupe = false; // takes a null picture as "the last one again"
+    // The last picture handed over. A front end may show it again at any
+    // time while the core is loaded (behind its menu, in a screenshot), also
+    // after the game has ended and freed its screen, so it is a copy of ours.
+    Uint16 picture[screen_width * screen_height] = {};
 };
 
 extern FrontEnd front_end;

@@ -128,10 +128,9 @@ void retro_run(void)
 {
     if (!core.running) {
         // The game has ended and the front end has been asked to close: the
-        // last picture stays, or where it cannot, a black one.
-        static const Uint16 black[screen_width * screen_height] = {};
-        front_end.video(front_end.can_dupe ? nullptr : black, screen_width, screen_height,
-                        screen_width * sizeof black[0]);
+        // last picture stays.
+        front_end.video(front_end.can_dupe ? nullptr : front_end.picture, screen_width,
+                        screen_height, screen_width * sizeof front_end.picture[0]);
         return;
     }
     read_pad();

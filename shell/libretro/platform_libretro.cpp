@@ -8,6 +8,8 @@
 #include "shell/libretro/core.h"
 #include "shell/own_sdl/own_sdl.h"
 
+#include <cstring>
+
 namespace quill {
 
 LibretroCore core;
@@ -36,9 +38,12 @@ void present_screen() { SDL_Flip(screen); }
 // The 565 screen as it is: the front end was told the format at load.
 void show_screen(SDL_Surface *surface)
 {
-    if (front_end.video)
-        front_end.video(surface->pixels, static_cast<unsigned>(surface->w),
-                        static_cast<unsigned>(surface->h), static_cast<size_t>(surface->pitch));
+    if (!front_end.video || surface->w != screen_width || surface->h != screen_height) return;
+    constexpr size_t row_bytes = screen_width * sizeof front_end.picture[0];
+    for (int y = 0; y < screen_height; y++)
+        std::memcpy(&front_end.picture[y * screen_width],
+                    static_cast<const Uint8 *>(surface->pixels) + y * surface->pitch, row_bytes);
+    front_end.video(front_end.picture, screen_width, screen_height, row_bytes);
 }
 
 // The front end calls retro_run once a frame; nothing waits here.
