@@ -65,7 +65,10 @@ run_ahead_frames = "1"
 run_ahead_secondary_instance = "false"
 CFG
 frames=300
-QUILLOMERE_TRACE=$work/core_trace.csv HOME=$work/home timeout 60 retroarch -c "$work/retroarch.cfg" -L "$core" --max-frames=$frames \
+# RetroArch's own SDL 2 opens its window on this display, not on the dummy
+# driver the suite sets for the game.
+env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER QUILLOMERE_TRACE="$work/core_trace.csv" \
+    HOME="$work/home" timeout 60 retroarch -c "$work/retroarch.cfg" -L "$core" --max-frames=$frames \
     --max-frames-ss --max-frames-ss-path="$work/shot.png" --verbose > "$work/retroarch.log" 2>&1
 status=$?
 [ $status -eq 0 ] || { fail "retroarch exited with $status"; tail -20 "$work/retroarch.log"; }
