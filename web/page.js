@@ -12,6 +12,7 @@
   var context = canvas.getContext("2d");
   var params = new URLSearchParams(location.search);
   var replaying = params.has("replay");
+  overlay.hidden = replaying;
   var running = false;
   // What touch.js reaches of this page.
   var page = {
@@ -148,6 +149,7 @@
   function boot() {
     if (!Module.ccall("web_boot", "number", [], [])) {
       status.textContent = "The game could not start in this browser.";
+      overlay.hidden = true;
       return;
     }
     window.quillomereFirstFrameMs = performance.now();
@@ -222,6 +224,7 @@
       status.textContent = error ? error : "Replay done";
     };
     status.textContent = "Replaying…";
+    overlay.hidden = true;
     fetch(url).then(function (response) {
       return response.ok ? response.text() : null;
     }).catch(function () { return null; }).then(function (script) {
@@ -252,9 +255,13 @@
       return new Response(stream).arrayBuffer();
     });
   }
-  if (!window.DecompressionStream) {
-    status.textContent = "This browser is too old for the game.";
-  } else {
+  // Begun once the page's first frame is on the screen, so the first paint
+  // never waits for the game (three seconds at most where a hidden tab
+  // draws no frame).
+  var loading = false;
+  function load() {
+    if (loading) return;
+    loading = true;
     Promise.all(["quillomere.js.gz", "quillomere.wasm.gz", "quillomere.data.gz"].map(unpacked))
       .then(function (parts) {
         Module.wasmBinary = parts[1];
@@ -265,7 +272,17 @@
       }).catch(function (error) {
         console.warn("quillomere: " + error);
         status.textContent = "The game could not be loaded. Reload to try again.";
+        overlay.hidden = true;
       });
+  }
+  if (!window.DecompressionStream) {
+    status.textContent = "This browser is too old for the game.";
+    overlay.hidden = true;
+  } else {
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () { setTimeout(load, 0); });
+    });
+    setTimeout(load, 3000);
   }
 
   // ---- Offline ----

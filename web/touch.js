@@ -136,6 +136,8 @@
     root.classList.add("touch");
     page.startText = "Tap to start";
     page.endText = "The game has ended. Tap to play again.";
+    // The overlay's words while loading, then before the start.
+    if (overlay.textContent.indexOf("Loading") === 0) overlay.textContent = "Loading… then tap to play";
     if (overlay.textContent.indexOf("Click or press a key to start") === 0)
       overlay.textContent = page.startText;
     page.fit();
@@ -158,4 +160,5 @@
   }
   watchRatio();
   if (matchMedia("(pointer: coarse)").matches) useTouch();
+  root.classList.add("fitted");
 })();

@@ -197,7 +197,7 @@ class Layout(unittest.TestCase):
                 ".filter((e) => e.offsetParent).map((e) => e.dataset.control)")
             self.assertEqual(shown, ["fullscreen"])
             self.assertEqual(driver.execute_script("return document.documentElement.className"),
-                             "")
+                             "fitted")
         finally:
             browser_site.quit_chromium(driver)
 
