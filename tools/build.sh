@@ -106,9 +106,10 @@ run_suite() {
 case "$mode" in
 play) exec build/quillomere ;;
 test) run_suite ;;
-# The ARM comparison checks the cross build, and RetroArch the libretro core,
-# neither of them instrumented; the plain test run has already made them.
-sanitize) run_suite -E '^(arm_trace|retroarch)$' ;;
+# The ARM comparison checks the cross build, and the libretro checks the
+# libretro core, none of them instrumented; the plain test run has already
+# made them.
+sanitize) run_suite -E '^(arm_trace|retroarch|libretro_core)$' ;;
 build) ;;
 package)
     rm -rf "$dir/package"
