@@ -16,7 +16,8 @@
 //   sound   with 50 stored, 66 s untouched: every sample equals the track
 //           decoded here, at mixer volume 64, round its end and on.
 //   states  a state saved and loaded gives the same pictures, sound and trace
-//           again; broken states are refused and change nothing.
+//           again; broken states are refused and change nothing; a restart
+//           begins a new game.
 // Prints one line per failed check and exits 1 if any failed. With PASSES
 // (bench/libretro_cost.sh) it plays only the script's first PASSES passes.
 #include "tests/libretro/session.h"
@@ -202,6 +203,19 @@ void states(const std::string &work)
     if (again.trace != first.trace) fail("the trace after a load differs from the first time");
     if (first.trace == std::string() || level_of_last_row(first.trace) == 1)
         fail("the stretch after the save never left screen 1, so no state crossed a screen change");
+
+    // A restart begins the game again, and its trace with it: the same two
+    // lines as the first pass of the minute's play (the same start, volume 30).
+    s.pad = PadInput{};
+    s.restart();
+    s.pad = parse_pad("right");
+    s.run();
+    const std::string play_trace = read_file(work + "/core_trace.csv");
+    const std::string first_pass =
+        play_trace.substr(0, play_trace.find('\n', play_trace.find('\n') + 1) + 1);
+    if (read_file(s.trace_path) != first_pass)
+        fail("after a restart the first pass is not a new game's: %s",
+             read_file(s.trace_path).c_str());
 }
 
 } // namespace

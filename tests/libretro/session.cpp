@@ -29,6 +29,7 @@ struct Core {
     bool (*load_game)(const retro_game_info *);
     void (*unload_game)();
     void (*run)();
+    void (*reset)();
     size_t (*serialize_size)();
     bool (*serialize)(void *, size_t);
     bool (*unserialize)(const void *, size_t);
@@ -115,7 +116,8 @@ int16_t input_state(unsigned port, unsigned device, unsigned index, unsigned id)
 {
     const PadInput &pad = current->pad;
     if (port != 0) return 0;
-    if (device == RETRO_DEVICE_JOYPAD && index == 0 && id < 32) return (pad.buttons >> id & 1) ? 1 : 0;
+    if (device == RETRO_DEVICE_JOYPAD && index == 0 && id < 32)
+        return (pad.buttons >> id & 1) ? 1 : 0;
     if (device == RETRO_DEVICE_ANALOG && index == RETRO_DEVICE_INDEX_ANALOG_LEFT)
         return static_cast<int16_t>(id == RETRO_DEVICE_ID_ANALOG_X ? pad.stick_x : pad.stick_y);
     return 0;
@@ -154,7 +156,7 @@ bool open_core(const char *path)
            find(library, "retro_get_system_av_info", &core.get_system_av_info) &&
            find(library, "retro_load_game", &core.load_game) &&
            find(library, "retro_unload_game", &core.unload_game) &&
-           find(library, "retro_run", &core.run) &&
+           find(library, "retro_run", &core.run) && find(library, "retro_reset", &core.reset) &&
            find(library, "retro_serialize_size", &core.serialize_size) &&
            find(library, "retro_serialize", &core.serialize) &&
            find(library, "retro_unserialize", &core.unserialize);
@@ -286,6 +288,12 @@ void Session::run(bool ended)
     const unsigned long expected = samples_until(passes_) - samples_until(passes_ - 1);
     if (sent_samples - before != expected)
         fail("pass %u: %lu samples, not %lu", passes_, sent_samples - before, expected);
+}
+
+void Session::restart()
+{
+    core.reset();
+    passes_ = 0;
 }
 
 std::vector<unsigned char> Session::save()

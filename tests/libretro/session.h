@@ -53,6 +53,8 @@ class Session {
     // One retro_run with `pad` held; checks the picture and the sound it
     // hands over. ended: the game has quit, and the last picture must stay.
     void run(bool ended = false);
+    // The front end's restart (retro_reset): the game begins again.
+    void restart();
     std::vector<unsigned char> save();
     bool load(const std::vector<unsigned char> &state);
 
