@@ -9,8 +9,10 @@
 #    replay runner the same button events at 16, 17, 17 ms a pass; the
 #    difference over the difference of passes is one pass, start-up cancelled
 #    out. The core's figure is retro_run less the front end's own callbacks
-#    (the picture's copy, the samples' store), with the sound's decoding
-#    shown apart; the runner's is run_pass, with SDL_Flip shown apart.
+#    (the picture's copy, the samples' store), with the sound's decoding and
+#    the core's copy of the picture for the front end shown apart; the runner's is run_pass, with the desktop's way of showing
+#    the picture (present_screen: its scaling into the window and SDL_Flip)
+#    shown apart.
 # 2. The core's size on disk, and the part of it that is the game's data.
 # 3. RetroArch's start-up: the wall time of `retroarch --max-frames=1` with
 #    the game's core and with a core that only shows black
@@ -74,8 +76,9 @@ for f in '::video(' '::audio_batch(' '::input_state(' '::input_poll('; do
 done
 core_pass=$(( $(per_pass core ':retro_run ') - callbacks ))
 sound=$(per_pass core ':quill::play_pass_sound()')
+showing=$(per_pass core ':quill::present_screen()')
 runner_pass=$(per_pass runner ':quill::run_pass()')
-flip=$(per_pass runner ':SDL_Flip ')
+present=$(per_pass runner ':quill::present_screen()')
 
 size=$(stat -c %s "$core")
 media=$(cat "$repo"/Media/* | wc -c)
@@ -117,16 +120,17 @@ done
 game_ms=$(median < game.ms)
 baseline_ms=$(median < baseline.ms)
 
-awk -v core="$core_pass" -v sound="$sound" -v runner="$runner_pass" -v flip="$flip" \
+awk -v core="$core_pass" -v sound="$sound" -v showing="$showing" -v runner="$runner_pass" -v present="$present" \
     -v size="$size" -v media="$media" -v game_ms="$game_ms" -v base_ms="$baseline_ms" \
     -v long="$long" -v short="$short" -v runs="$runs" 'BEGIN {
     printf "passes %d - %d of tests/libretro/play.txt\n", long, short
     printf "core, instructions per pass (callbacks apart):   %10d\n", core
     printf "  of which the sound (decode, volume, hand-over): %10d\n", sound
+    printf "  of which present_screen (the picture copied):  %10d\n", showing
     printf "replay runner, instructions per pass:            %10d\n", runner
-    printf "  of which SDL_Flip:                             %10d\n", flip
+    printf "  of which present_screen (scaling, SDL_Flip):   %10d\n", present
     printf "ratio core / runner:                             %10.3f\n", core / runner
-    printf "ratio core without sound / runner without flip:  %10.3f\n", (core - sound) / (runner - flip)
+    printf "ratio, both without sound and showing:           %10.3f\n", (core - sound - showing) / (runner - present)
     printf "core size: %d bytes, of which %d the game'"'"'s data\n", size, media
     printf "RetroArch start-up to the first frame, median of %d: %d ms with the core, %d ms with a black core (ratio %.2f)\n", runs, game_ms, base_ms, game_ms / base_ms
 }'

@@ -90,7 +90,8 @@ void play(const std::string &script_path, const std::string &work, unsigned limi
 {
     const std::vector<ScriptRow> rows = read_script(script_path);
     write_replay_script(rows, work + "/replay.txt");
-    Session s(work + "/play", work + "/core_trace.csv");
+    // A benchmark counts the game, not the trace.
+    Session s(work + "/play", limit ? "" : work + "/core_trace.csv");
     s.check_description();
     const unsigned shots[] = {1, 60, 1200, 2400};
     size_t next_row = 0;
