@@ -150,6 +150,22 @@ int Mix_PlayMusic(Mix_Music *music, int loops)
     return 0;
 }
 
+int Mix_HaltMusic(void)
+{
+    core.track.playing = false;
+    return 0;
+}
+
+// Open once or not at all, in the core's own format.
+int Mix_QuerySpec(int *frequency, Uint16 *format, int *channels)
+{
+    if (core.track.mixer_rate == 0) return 0;
+    if (frequency) *frequency = core.track.mixer_rate;
+    if (format) *format = AUDIO_S16SYS;
+    if (channels) *channels = 2;
+    return 1;
+}
+
 int Mix_VolumeMusic(int volume)
 {
     const int previous = core.track.volume;
@@ -165,7 +181,9 @@ SDL_RWops *SDL_RWFromFile(const char *, const char *)
     return nullptr;
 }
 Mix_Chunk *Mix_LoadWAV_RW(SDL_RWops *, int) { return nullptr; }
+void Mix_FreeChunk(Mix_Chunk *) {}
 int Mix_PlayChannelTimed(int, Mix_Chunk *, int, int) { return -1; }
+int Mix_HaltChannel(int) { return 0; }
 int Mix_Volume(int, int) { return MIX_MAX_VOLUME; }
 
 char *SDL_AudioDriverName(char *name, int size)
