@@ -64,6 +64,9 @@ int SDL_Init(Uint32)
 
 void SDL_Quit(void) { queue.clear(); }
 
+// Every subsystem is up from SDL_Init on.
+int SDL_InitSubSystem(Uint32) { return 0; }
+
 Uint32 SDL_WasInit(Uint32 flags) { return flags; }
 
 Uint32 SDL_GetTicks(void)
