@@ -18,6 +18,8 @@
 //   states  a state saved and loaded gives the same pictures, sound and trace
 //           again; broken states are refused and change nothing; a restart
 //           begins a new game.
+//   system  a front end that offers only a system folder: volume.setting
+//           goes there.
 // Prints one line per failed check and exits 1 if any failed. With PASSES
 // (bench/libretro_cost.sh) it plays only the script's first PASSES passes.
 #include "tests/libretro/session.h"
@@ -219,6 +221,19 @@ void states(const std::string &work)
              read_file(s.trace_path).c_str());
 }
 
+// A front end without a save folder: the volume goes to its system folder.
+void system_folder_only(const std::string &work)
+{
+    {
+        Session s(work + "/unused", "", work + "/system");
+        s.pad = parse_pad("r2");
+        for (int pass = 0; pass < 60; pass++) s.run();
+    }
+    const std::string stored = read_file(work + "/system/volume.setting");
+    if (stored != "59.9999\n\n")
+        fail("the system folder's volume.setting holds '%s'", stored.c_str());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -236,5 +251,6 @@ int main(int argc, char **argv)
     play(script, work);
     sound(media, work);
     states(work);
+    system_folder_only(work);
     return failures() ? 1 : 0;
 }

@@ -78,7 +78,12 @@ bool environment(unsigned what, void *data)
         return true;
     case RETRO_ENVIRONMENT_GET_CAN_DUPE: *static_cast<bool *>(data) = true; return true;
     case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
+        if (!s.system_dir.empty()) return false; // a front end with a system folder only
         *static_cast<const char **>(data) = s.save_dir.c_str();
+        return true;
+    case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
+        if (s.system_dir.empty()) return false;
+        *static_cast<const char **>(data) = s.system_dir.c_str();
         return true;
     case RETRO_ENVIRONMENT_SHUTDOWN: s.shutdown_asked = true; return true;
     default: return false;
@@ -219,10 +224,12 @@ unsigned long Picture::hash() const
     return h;
 }
 
-Session::Session(const std::string &save_folder, const std::string &trace)
-    : save_dir(save_folder), trace_path(trace)
+Session::Session(const std::string &save_folder, const std::string &trace,
+                 const std::string &system_folder)
+    : save_dir(save_folder), trace_path(trace), system_dir(system_folder)
 {
     mkdir(save_dir.c_str(), 0700);
+    if (!system_dir.empty()) mkdir(system_dir.c_str(), 0700);
     if (trace_path.empty())
         unsetenv("QUILLOMERE_TRACE");
     else

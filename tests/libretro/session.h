@@ -45,7 +45,10 @@ class Session {
   public:
     // Starts the core with no content, its save folder save_dir (made when
     // missing) and QUILLOMERE_TRACE set to trace_path (unset when empty).
-    Session(const std::string &save_dir, const std::string &trace_path);
+    // Given a system folder, the front end offers that folder and no save
+    // folder.
+    Session(const std::string &save_dir, const std::string &trace_path,
+            const std::string &system_dir = "");
     ~Session();
 
     // Checks the core's description, format, rate and button names.
@@ -63,7 +66,7 @@ class Session {
     std::vector<short> samples; // every sample handed over, left and right
     unsigned long sent_samples = 0;
     bool shutdown_asked = false;
-    const std::string save_dir, trace_path;
+    const std::string save_dir, trace_path, system_dir;
 
     // What the core told the front end.
     bool no_game = false;
