@@ -1,9 +1,10 @@
 #!/bin/bash
 # The game can be played from end to end: the level checker passes (edges,
-# text rows, no dead ends, the body never near the story's lines), and the committed replays reach screen 13
-# (forward.txt) and then screen 1 again (backward.txt) at steady, slow, fast
-# and jittery frame rates, with the body's centre never left inside a box at
-# the end of a pass.
+# text rows, no dead ends or wedges, the body never near the story's lines),
+# the stick and jump held right do not finish the game, and the committed
+# replays reach screen 13 (forward.txt) and then screen 1 again
+# (backward.txt) at steady, slow, fast and jittery frame rates, with the
+# body's centre never left inside a box at the end of a pass.
 #
 #   bash tests/playthrough.sh BUILD_DIR     (from the repo root)
 #
@@ -33,13 +34,17 @@ fail() {
 if ! "$checker"; then fail "check_levels found faults in the screens"; fi
 if ! "$checker" --escape; then fail "a screen has a place the body cannot leave"; fi
 # The quick form of the reach search; bench/reach.sh runs the full one.
-if ! "$checker" --reach --quick --ms 16; then fail "the body can reach a screen's story lines"; fi
-# ... and the search finds the way up when there is one: screen 2 with a
-# staircase of 8-pixel steps up to y 120, well within a jump of the words.
+if ! "$checker" --reach --quick --ms 16,33 --spare 6; then
+    fail "the body can reach a screen's story lines, or ends a frame inside a box"
+fi
+# ... and the search finds the way up when there is one: screen 2 without
+# its band under the words and with a staircase of 8-pixel steps up to
+# y 120, well within a jump of them.
 mkdir -p "$work/stairs/levels" "$work/stairs/Media"
 cp "$root"/tools/levels/level*.txt "$work/stairs/levels/"
 awk '/^;/ { print; next } {
-    r++; for (c = 20; c < 60; c++) if (r - 1 >= 56 - int((c - 20) / 3) * 2)
+    r++; if (r - 1 >= 22 && r - 1 <= 24) $0 = sprintf("%80s", ""); gsub(/ /, ".")
+    for (c = 20; c < 60; c++) if (r - 1 >= 56 - int((c - 20) / 3) * 2)
         $0 = substr($0, 1, c) "#" substr($0, c + 2)
     print }' "$root/tools/levels/level2.txt" >"$work/stairs/levels/level2.txt"
 if ! "$build/make_levels" "$work/stairs/levels" "$work/stairs/Media"; then
@@ -49,6 +54,16 @@ elif (cd "$work/stairs" && "$checker" --reach --quick --ms 16 --screens 2 >"$wor
 elif ! grep -qE '^ +2 .*COVERS THE STORY' "$work/stairs/out"; then
     fail "check_levels --reach did not name screen 2: $(cat "$work/stairs/out")"
 fi
+
+# The game asks for more than the stick and jump held right: played so for a
+# minute, the body never gets to screen 13.
+printf '0 down 6\n0 down 12\n60000 quit\n' >"$work/held.txt"
+for frames in 16 33; do
+    "$replay" "$work/held.txt" --frame-ms "$frames" --trace "$work/held.csv" 2>/dev/null
+    furthest=$(awk -F, 'NR > 1 && $2 > m { m = $2 } END { print m }' "$work/held.csv")
+    echo "right and jump held at --frame-ms $frames: as far as screen $furthest"
+    [ "$furthest" -lt 13 ] || fail "right and jump held finish the game at --frame-ms $frames"
+done
 
 # Screen numbers in the order the body visited them, repeats collapsed.
 visits() { awk -F, 'NR > 1 && $2 != last { printf "%s ", $2; last = $2 }' "$1"; }

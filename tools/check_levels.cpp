@@ -4,14 +4,21 @@
 //   check_levels                 table of the screens in Media/; exit 1 on a fault
 //   check_levels --trace FILE    exit 1 if any row of a replay trace has the
 //                                body's centre strictly inside a box
-//   check_levels --escape        exit 1 if the body, put down anywhere on any
-//                                screen, cannot leave it both ways with the
-//                                stick held and simple use of jump (no dead ends)
-//   check_levels --reach [--ms LIST] [--fine | --coarse]
+//   check_levels --escape [--ms LIST]
+//                                exit 1 if the body, put down anywhere on a
+//                                screen or rolled in from an edge, cannot leave
+//                                it both ways with simple use of the stick and
+//                                jump, or jams in place (tools/level_checks/
+//                                escape.h); at 16 and 33 ms unless told
+//   check_levels --reach [--ms LIST] [--quick] [--cell XY,V] [--per-cell K]
+//                        [--screens LAST] [--spare N] [--route N FILE]
 //                                exit 1 if the body, played from the start
 //                                with any input at the frame times of LIST
-//                                (default 5-33 ms), gets its top within two
-//                                pixels of a screen's last story line
+//                                (default 5,7,16,33 ms), gets its top within
+//                                two pixels (plus N) of a screen's last story
+//                                line (tools/level_checks/reach.h); --route
+//                                writes the inputs to screen N's highest top
+//                                as a replay script
 //
 // Run it where Media/ is (the repo root). Per screen the table gives the box
 // count (from the game's own load_level), the floor at the left and right
@@ -61,12 +68,15 @@ struct Screen {
     std::vector<std::string> faults;
 };
 
-// Topmost solid row of column x, or no_floor.
+// The floor a body walking along column x stands on: the top of the solid
+// run that holds the column's bottom pixel (a band above it, under the
+// words, is a ceiling); no_floor when the bottom pixel is empty.
 int top_of_column(SDL_Surface *image, int x)
 {
-    for (int y = 0; y < image->h; y++)
-        if (get_pixel(image, x, y) != 0) return y;
-    return no_floor;
+    int y = image->h - 1;
+    if (get_pixel(image, x, y) == 0) return no_floor;
+    while (y > 0 && get_pixel(image, x, y - 1) != 0) y--;
+    return y;
 }
 
 // The floor of a strip of columns: their common top, or no_floor / uneven.
@@ -364,6 +374,14 @@ int check_reach(const ReachRun &run)
         std::printf("%2d ms: %zu states kept, %zu frames played, %zu of them ending with the "
                     "centre inside a box\n",
                     ms, r.states, r.frames, r.frames_inside);
+        // A centre inside a box is never pushed out: the body walks through
+        // walls from there (art in the column where it enters a screen, say).
+        if (r.frames_inside) {
+            const ReachState &in = r.first_inside;
+            std::printf("%2d ms: the first on screen %d at (%.2f, %.2f)  INSIDE A BOX\n", ms,
+                        in.screen, static_cast<double>(in.x), static_cast<double>(in.y));
+            faults++;
+        }
     }
     if (run.route_screen) {
         const Worst &w = worst[static_cast<size_t>(run.route_screen)];
@@ -374,8 +392,8 @@ int check_reach(const ReachRun &run)
             return 2;
         }
     }
-    std::printf("%d screen and frame time pair(s) where the body comes within %d px of the "
-                "story's limit\n",
+    std::printf("%d fault(s): screen and frame time pairs where the body comes within %d px of "
+                "the story's limit, and frame times that leave it inside a box\n",
                 faults, run.spare);
     return faults ? 1 : 0;
 }

@@ -28,7 +28,7 @@ void settle(int n)
     world.level = n;
     load_level();
     world.player_x = n == first_level ? 160.0f : 23.0f;
-    world.player_y = n == first_level ? 120.0f : 100.0f;
+    world.player_y = n == first_level ? 120.0f : 150.0f;
     for (int pass = 0; pass < 120 && world.level == n; pass++)
         update_player(1.0f, PlayerButtons{false, false, false, false});
     world.level = n;

@@ -18,13 +18,26 @@ constexpr int give_up_ms = 60000, roll_in_ms = 20000, sample_ms = 250, jam_ms = 
 constexpr float jam_box = 6.0f;
 constexpr float entry_speed = 3.0f; // about what the stick's pull and the damping settle at
 
-enum class Jumping { held, never, now_and_then };
-constexpr Jumping jumpings[] = {Jumping::held, Jumping::never, Jumping::now_and_then};
+// A player lets go of jump to drop through a hole or pass under a shelf, and
+// takes it up again for the stairs beyond: never pressed for one, two or
+// three seconds, then held.
+enum class Jumping { held, never, now_and_then, after_a_second, after_two_seconds, after_three };
+constexpr Jumping jumpings[] = {Jumping::held, Jumping::never, Jumping::now_and_then,
+                                Jumping::after_a_second, Jumping::after_two_seconds,
+                                Jumping::after_three};
 constexpr int run_ups_ms[] = {0, 500, 1000};
 
 bool jump_at(Jumping jumping, long ms)
 {
-    return jumping == Jumping::held || (jumping == Jumping::now_and_then && ms % 1000 < 333);
+    switch (jumping) {
+    case Jumping::held: return true;
+    case Jumping::never: return false;
+    case Jumping::now_and_then: return ms % 1000 < 333;
+    case Jumping::after_a_second: return ms >= 1000;
+    case Jumping::after_two_seconds: return ms >= 2000;
+    case Jumping::after_three: return ms >= 3000;
+    }
+    return false;
 }
 
 bool overlaps_a_box(float x, float y)
@@ -54,7 +67,8 @@ bool escapes(const Play &p, ReachState s, int stick, Jumping jumping, int run_up
     use_screen(p.screens, screen);
     for (long ms = 0; ms < give_up_ms; ms += p.frame_ms) {
         const bool backing = ms < run_up;
-        s = reach_step(p.screens, s, {backing ? back : stick, !backing && jump_at(jumping, ms)},
+        s = reach_step(p.screens, s,
+                       {backing ? back : stick, !backing && jump_at(jumping, ms - run_up)},
                        p.factor);
         if (s.screen != screen) {
             const bool right_way = (s.screen > screen) == (stick == stick_right) && !backing;
@@ -95,12 +109,15 @@ bool jams(const Play &p, ReachState s, int stick)
     return moved;
 }
 
-// The body where a player walking in from an edge stands: the first floor
-// under the entry column, or the screen's bottom.
+// The body where a player walking in from an edge stands: below whatever
+// hangs under the words, on the first floor under the entry column, or on
+// the screen's bottom.
 ReachState entry(int screen, bool from_left)
 {
     ReachState s{from_left ? 23.0f : 297.0f, story_bottom + player_radius, 0.0f, 0.0f, screen};
-    while (s.y < screen_height - player_radius && !overlaps_a_box(s.x, s.y + 1.0f)) s.y += 1.0f;
+    const float bottom = screen_height - player_radius;
+    while (s.y < bottom && overlaps_a_box(s.x, s.y)) s.y += 1.0f;
+    while (s.y < bottom && !overlaps_a_box(s.x, s.y + 1.0f)) s.y += 1.0f;
     s.vx = from_left ? entry_speed : -entry_speed;
     return s;
 }
@@ -126,6 +143,46 @@ std::vector<ReachState> roll_in(const Play &p, int screen, bool from_left)
     return samples;
 }
 
+// The free spots of an 8-pixel grid below the words that open space joins
+// to an edge's entry (a spot sealed inside a closed outline is no place a
+// player can put the body).
+std::vector<ReachState> open_spots(int screen)
+{
+    const int x0 = 24, y0 = story_bottom + 15, y1 = screen_height - 15;
+    const int columns = (296 - x0) / grid_step + 1, rows = (y1 - y0) / grid_step + 1;
+    std::vector<int> free(static_cast<size_t>(columns * rows), 0); // 1 free, 2 joined
+    auto at = [&](int c, int r) -> int & { return free[static_cast<size_t>(r * columns + c)]; };
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < columns; c++)
+            at(c, r) = !overlaps_a_box(static_cast<float>(x0 + c * grid_step),
+                                       static_cast<float>(y0 + r * grid_step));
+    std::vector<std::pair<int, int>> todo;
+    for (int r = 0; r < rows; r++)
+        for (int c : {0, columns - 1})
+            if (at(c, r) == 1) {
+                at(c, r) = 2;
+                todo.emplace_back(c, r);
+            }
+    while (!todo.empty()) {
+        const auto [c, r] = todo.back();
+        todo.pop_back();
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto &d : steps) {
+            const int nc = c + d[0], nr = r + d[1];
+            if (nc < 0 || nr < 0 || nc >= columns || nr >= rows || at(nc, nr) != 1) continue;
+            at(nc, nr) = 2;
+            todo.emplace_back(nc, nr);
+        }
+    }
+    std::vector<ReachState> spots;
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < columns; c++)
+            if (at(c, r) == 2)
+                spots.push_back({static_cast<float>(x0 + c * grid_step),
+                                 static_cast<float>(y0 + r * grid_step), 0.0f, 0.0f, screen});
+    return spots;
+}
+
 } // namespace
 
 EscapeResult check_escapes(ScreenBoxes *screens, int screen, int frame_ms)
@@ -133,11 +190,7 @@ EscapeResult check_escapes(ScreenBoxes *screens, int screen, int frame_ms)
     const Play p{screens, frame_ms, factor_for(frame_ms)};
     EscapeResult result;
     use_screen(screens, screen);
-    std::vector<ReachState> starts;
-    for (int y = story_bottom + 15; y <= screen_height - 15; y += grid_step)
-        for (int x = 24; x <= 296; x += grid_step)
-            if (!overlaps_a_box(static_cast<float>(x), static_cast<float>(y)))
-                starts.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f, screen});
+    std::vector<ReachState> starts = open_spots(screen);
     std::vector<int> way_on(starts.size(), stick_none);
     for (bool from_left : {true, false}) {
         if ((from_left && screen == first_level) || (!from_left && screen == last_level)) continue;

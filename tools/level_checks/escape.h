@@ -1,7 +1,8 @@
 // Escape: the body can leave every screen both ways from wherever a player
 // can put it, and nowhere jams.
 //
-// Starts are every free spot of an 8-pixel grid below the story (the body
+// Starts are every free spot of an 8-pixel grid below the story that open
+// space joins to an edge (the body
 // dropped there at rest) and the states a player passes through rolling in
 // from each edge towards the other with the jump button never, always or now
 // and then down (a sample every quarter second, moving as it was). From each

@@ -115,7 +115,7 @@ class Search {
     void note(const ReachState &s, const Mark &mark)
     {
         result_.frames++;
-        if (centre_inside_a_box(s.x, s.y)) result_.frames_inside++;
+        if (centre_inside_a_box(s.x, s.y) && result_.frames_inside++ == 0) result_.first_inside = s;
         const int top = static_cast<int>(s.y) - static_cast<int>(player_radius);
         ScreenReach &r = result_.screens[static_cast<size_t>(s.screen)];
         if (top < r.top) {

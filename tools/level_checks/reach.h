@@ -56,6 +56,7 @@ struct ReachResult {
     std::size_t states = 0;           // stretch ends kept and played on
     std::size_t frames = 0;           // frames played
     std::size_t frames_inside = 0;    // frames that left the body's centre inside a box
+    ReachState first_inside{};        // the first of them
 };
 
 ReachResult search_reach(const ReachOptions &options, ScreenBoxes *screens);
