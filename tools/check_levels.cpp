@@ -230,9 +230,10 @@ int check_escape(const std::vector<int> &frame_times)
             faults += static_cast<int>(r.faults.size());
             for (std::size_t i = 0; i < r.faults.size() && i < 5; i++) {
                 const EscapeFault &f = r.faults[i];
-                std::printf("screen %d at %d ms: from (%.2f, %.2f) moving (%.2f, %.2f) the body %s\n",
-                            n, ms, static_cast<double>(f.x), static_cast<double>(f.y),
-                            static_cast<double>(f.vx), static_cast<double>(f.vy), f.what.c_str());
+                std::printf(
+                    "screen %d at %d ms: from (%.2f, %.2f) moving (%.2f, %.2f) the body %s\n", n,
+                    ms, static_cast<double>(f.x), static_cast<double>(f.y),
+                    static_cast<double>(f.vx), static_cast<double>(f.vy), f.what.c_str());
             }
             if (r.faults.size() > 5)
                 std::printf("screen %d at %d ms: %zu more\n", n, ms, r.faults.size() - 5);
@@ -290,9 +291,9 @@ bool step_matches_the_game(ScreenBoxes *screens, float factor)
 struct ReachRun {
     std::vector<int> frame_times;
     ReachOptions search;
-    int spare = 0;           // pixels a screen must keep beyond its limit
-    int route_screen = 0;    // write the route to this screen's highest top...
-    std::string route_path;  // ...as a replay script here
+    int spare = 0;          // pixels a screen must keep beyond its limit
+    int route_screen = 0;   // write the route to this screen's highest top...
+    std::string route_path; // ...as a replay script here
 };
 
 // Parses "5-33" or "16,33,7" (or a mix) into frame times in milliseconds.
@@ -336,9 +337,6 @@ int check_reach(const ReachRun &run)
             return 2;
         }
     }
-    std::printf("lowest allowed top of the body by screen: ");
-    for (int n = first_level; n <= run.search.last_screen; n++)
-        std::printf("%d%s", lowest_allowed_top(n), n < run.search.last_screen ? " " : "\n");
     std::printf("screen  lines  allowed  highest top  spare  at    where (x, y, vx, vy)\n");
     int faults = 0;
     struct Worst {
@@ -360,8 +358,11 @@ int check_reach(const ReachRun &run)
             Worst &w = worst[static_cast<size_t>(n)];
             if (here.top < w.top) w = {here.top, ms, here.at, here.route};
             if (here.top == 1 << 30) {
-                std::printf("%6d  %5d  %7d  never reached  %2d ms%s\n", n,
-                            story_lines[n].line_count, allowed, ms, fault ? "" : "");
+                // Every screen is on the way: one the search never gets to
+                // says the search, or the screens, went wrong.
+                std::printf("%6d  %5d  %7d  never reached  %2d ms\n", n, story_lines[n].line_count,
+                            allowed, ms);
+                faults++;
                 continue;
             }
             std::printf("%6d  %5d  %7d  %11d  %5d  %2d ms (%.2f, %.2f, %.3f, %.3f)%s\n", n,
@@ -374,6 +375,7 @@ int check_reach(const ReachRun &run)
         std::printf("%2d ms: %zu states kept, %zu frames played, %zu of them ending with the "
                     "centre inside a box\n",
                     ms, r.states, r.frames, r.frames_inside);
+        std::fflush(stdout); // a full run takes long: show each frame time as it ends
         // A centre inside a box is never pushed out: the body walks through
         // walls from there (art in the column where it enters a screen, say).
         if (r.frames_inside) {
@@ -424,8 +426,9 @@ int main(int argc, char **argv)
             } else if (a == "--ms" && more) {
                 ok = parse_frame_times(argv[++i], &run.frame_times);
             } else if (a == "--cell" && more) {
-                ok = std::sscanf(argv[++i], "%f,%f", &run.search.cell_xy, &run.search.cell_v) == 2 &&
-                     run.search.cell_xy > 0.0f && run.search.cell_v > 0.0f;
+                ok =
+                    std::sscanf(argv[++i], "%f,%f", &run.search.cell_xy, &run.search.cell_v) == 2 &&
+                    run.search.cell_xy > 0.0f && run.search.cell_v > 0.0f;
             } else if (a == "--per-cell" && more) {
                 ok = parse_count(argv[++i], 1, 1000, &run.search.per_cell);
             } else if (a == "--screens" && more) {
@@ -442,8 +445,9 @@ int main(int argc, char **argv)
         if (ok && run.frame_times.empty()) ok = parse_frame_times("5,7,16,33", &run.frame_times);
         if (ok) return check_reach(run);
     }
-    std::fprintf(stderr, "usage: check_levels [--trace FILE | --escape [--ms LIST] | --reach [--ms LIST] "
-                         "[--quick] [--cell XY,V] [--per-cell K] [--screens LAST] [--spare N] "
-                         "[--route N FILE]]\n");
+    std::fprintf(stderr,
+                 "usage: check_levels [--trace FILE | --escape [--ms LIST] | --reach [--ms LIST] "
+                 "[--quick] [--cell XY,V] [--per-cell K] [--screens LAST] [--spare N] "
+                 "[--route N FILE]]\n");
     return 2;
 }

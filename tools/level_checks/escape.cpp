@@ -22,8 +22,11 @@ constexpr float entry_speed = 3.0f; // about what the stick's pull and the dampi
 // takes it up again for the stairs beyond: never pressed for one, two or
 // three seconds, then held.
 enum class Jumping { held, never, now_and_then, after_a_second, after_two_seconds, after_three };
-constexpr Jumping jumpings[] = {Jumping::held, Jumping::never, Jumping::now_and_then,
-                                Jumping::after_a_second, Jumping::after_two_seconds,
+constexpr Jumping jumpings[] = {Jumping::held,
+                                Jumping::never,
+                                Jumping::now_and_then,
+                                Jumping::after_a_second,
+                                Jumping::after_two_seconds,
                                 Jumping::after_three};
 constexpr int run_ups_ms[] = {0, 500, 1000};
 
@@ -103,7 +106,8 @@ bool jams(const Play &p, ReachState s, int stick)
         }
         moved = moved || next.x != s.x || next.y != s.y;
         s = next;
-        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x), y0 = std::min(y0, s.y),
+        y1 = std::max(y1, s.y);
         if (x1 - x0 > jam_box || y1 - y0 > jam_box) return false;
     }
     return moved;

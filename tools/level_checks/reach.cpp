@@ -19,8 +19,17 @@ constexpr float leave_right = 302.0f, enter_from_left = 23.0f;
 constexpr float jump_velocity = -3.25f;
 constexpr int stick_count = 3;
 constexpr int max_rise_frames = 1000;
+// The console's buttons for the stick left, none and right (-1: no button).
+constexpr int stick_button[stick_count] = {2, -1, 6};
 
-enum JumpMode { jump_never, jump_held, tap_at_start, tap_a_third_in, tap_two_thirds_in, jump_modes };
+enum JumpMode {
+    jump_never,
+    jump_held,
+    tap_at_start,
+    tap_a_third_in,
+    tap_two_thirds_in,
+    jump_modes
+};
 
 // A kept state: the end of a stretch, and how it was got to from its parent.
 struct Node {
@@ -58,8 +67,8 @@ std::uint64_t cell_key(const ReachState &s, const ReachOptions &o)
         if (n > (1 << 15) - 1) n = (1 << 15) - 1;
         return static_cast<std::uint64_t>(n);
     };
-    return static_cast<std::uint64_t>(s.screen) | q(s.x, o.cell_xy) << 4 |
-           q(s.y, o.cell_xy) << 19 | q(s.vx, o.cell_v) << 34 | q(s.vy, o.cell_v) << 49;
+    return static_cast<std::uint64_t>(s.screen) | q(s.x, o.cell_xy) << 4 | q(s.y, o.cell_xy) << 19 |
+           q(s.vx, o.cell_v) << 34 | q(s.vy, o.cell_v) << 49;
 }
 
 bool same(const ReachState &a, const ReachState &b)
@@ -71,8 +80,8 @@ class Search {
   public:
     Search(const ReachOptions &o, ScreenBoxes *screens)
         : o_(o), screens_(screens), factor_(factor_for(o.frame_ms)),
-          stretch_(std::max(1, static_cast<int>(std::lround(static_cast<double>(o.stretch_ms) /
-                                                            o.frame_ms)))),
+          stretch_(std::max(
+              1, static_cast<int>(std::lround(static_cast<double>(o.stretch_ms) / o.frame_ms)))),
           marks_(last_level + 1)
     {
         result_.screens.resize(last_level + 1);
@@ -86,7 +95,8 @@ class Search {
         result_.states = nodes_.size();
         for (int n = first_level; n <= last_level; n++)
             if (marks_[static_cast<size_t>(n)].node >= 0)
-                result_.screens[static_cast<size_t>(n)].route = route_of(marks_[static_cast<size_t>(n)]);
+                result_.screens[static_cast<size_t>(n)].route =
+                    route_of(marks_[static_cast<size_t>(n)]);
         return result_;
     }
 
@@ -197,7 +207,8 @@ class Search {
         std::vector<FrameInput> route;
         for (auto i = chain.rbegin(); i != chain.rend(); ++i) {
             const Node &n = nodes_[static_cast<size_t>(*i)];
-            for (int k = 0; k < stretch_; k++) route.push_back({n.stick, (n.jump_frames >> k & 1) != 0});
+            for (int k = 0; k < stretch_; k++)
+                route.push_back({n.stick, (n.jump_frames >> k & 1) != 0});
         }
         for (int k = 0; k < mark.frames; k++)
             route.push_back({mark.stick, (mark.jump_frames >> k & 1) != 0});
@@ -259,9 +270,8 @@ ReachResult search_reach(const ReachOptions &options, ScreenBoxes *screens)
 
 std::string route_script(const std::vector<FrameInput> &route, int frame_ms)
 {
-    static const int stick_button[stick_count] = {2, -1, 6};
-    std::string script = "# found by check_levels --reach; play with --frame-ms " +
-                         std::to_string(frame_ms) + "\n";
+    std::string script =
+        "# found by check_levels --reach; play with --frame-ms " + std::to_string(frame_ms) + "\n";
     auto event = [&](std::size_t frame, const char *what, int button) {
         script += std::to_string((frame + 1) * static_cast<std::size_t>(frame_ms)) + " " + what +
                   " " + std::to_string(button) + "\n";
