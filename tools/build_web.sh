@@ -16,7 +16,9 @@ werror=OFF
 [ "${CI:-}" = true ] && werror=ON
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-emcmake cmake -S . -B build-web -DQUILLOMERE_PLATFORM=browser -DCMAKE_BUILD_TYPE=Release \
+# Optimised for size: every byte is downloaded, and a pass costs a tenth of
+# a millisecond either way (docs/benchmarks.md).
+emcmake cmake -S . -B build-web -DQUILLOMERE_PLATFORM=browser -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DQUILLOMERE_WERROR=$werror \
     > "$log" 2>&1 || { cat "$log"; exit 1; }
 cmake --build build-web -j2 >> "$log" 2>&1 || { tail -60 "$log"; exit 1; }

@@ -255,9 +255,9 @@
       return new Response(stream).arrayBuffer();
     });
   }
-  // Begun once the page's first frame is on the screen, so the first paint
-  // never waits for the game (three seconds at most where a hidden tab
-  // draws no frame).
+  // Begun once the page's first contents are on the screen, so the first
+  // paint never waits for the game (three seconds at most where a hidden
+  // tab paints nothing).
   var loading = false;
   function load() {
     if (loading) return;
@@ -279,9 +279,18 @@
     status.textContent = "This browser is too old for the game.";
     overlay.hidden = true;
   } else {
-    requestAnimationFrame(function () {
-      requestAnimationFrame(function () { setTimeout(load, 0); });
-    });
+    var types = window.PerformanceObserver && PerformanceObserver.supportedEntryTypes || [];
+    if (types.indexOf("paint") >= 0) {
+      new PerformanceObserver(function (list) {
+        list.getEntries().forEach(function (entry) {
+          if (entry.name === "first-contentful-paint") load();
+        });
+      }).observe({type: "paint", buffered: true});
+    } else {
+      requestAnimationFrame(function () {
+        requestAnimationFrame(function () { setTimeout(load, 0); });
+      });
+    }
     setTimeout(load, 3000);
   }
 

@@ -283,6 +283,14 @@ class Play(unittest.TestCase):
                     "return [scrollX, scrollY, visualViewport.scale, "
                     "String(getSelection())]"), [0, 0, 1, ""])
 
+                # Full screen takes the controls along with the picture.
+                tap(d, "fullscreen")
+                self.assertEqual(browser_site.wait_for(
+                    d, "document.fullscreenElement && document.fullscreenElement.tagName",
+                    timeout=5), "HTML")
+                tap(d, "fullscreen")
+                browser_site.wait_for(d, "!document.fullscreenElement", timeout=5)
+
                 # End ends the game.
                 tap(d, "end")
                 browser_site.wait_for(d, "document.getElementById('overlay').textContent"
