@@ -4,14 +4,12 @@
 #include "files/warn.h"
 #include "shell/keys.h"
 #include "shell/platform.h"
+#include "shell/volume_text.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,22 +24,14 @@ void reset_audio() { audio.volume = Audio{}.volume; }
 
 std::string settings_path = "volume.setting";
 
-bool read_volume(std::istream &in, float *out)
-{
-    // A failed extraction stores 0 (or the largest float when out of range),
-    // so read into a temporary and keep it only when it is a real number.
-    float value = 0.0f;
-    if (!(in >> value) || !std::isfinite(value)) return false;
-    *out = value;
-    return true;
-}
-
 void load_settings()
 {
     Mix_OpenAudio(audio_format.rate, audio_format.format, audio_format.channels,
                   audio_format.buffer);
-    std::ifstream in(settings_path);
-    if (in.good()) read_volume(in, &audio.volume);
+    std::FILE *in = std::fopen(settings_path.c_str(), "r");
+    if (!in) return;
+    read_volume(in, &audio.volume);
+    std::fclose(in);
 }
 
 // False on SDL's dummy audio driver, which throws the sound away: the replay
@@ -159,15 +149,13 @@ static bool sync_folder(const std::string &folder)
 
 bool save_settings()
 {
-    // The stream's default formatting: general notation, 6 significant digits.
-    std::ostringstream text;
-    text << static_cast<double>(audio.volume) << "\n" << std::endl;
+    const std::string text = volume_text(audio.volume);
 
     // Written beside the old file and renamed over it only once it is safely
     // on the disk: a full disk or a power cut leaves the previous value.
     const std::string folder = folder_of(settings_path);
     const std::string temporary = settings_path + ".tmp";
-    if (!make_folders(folder) || !write_durably(temporary, text.str()) ||
+    if (!make_folders(folder) || !write_durably(temporary, text) ||
         std::rename(temporary.c_str(), settings_path.c_str()) != 0) {
         const int why = errno;
         std::remove(temporary.c_str());

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <SDL_mixer.h>
-#include <istream>
 #include <string>
 
 namespace quill {
@@ -25,9 +24,6 @@ extern std::string settings_path;
 // Opens the audio device in the target's audio_format and reads the stored volume (kept as read,
 // even outside 0..100, until a volume button is pressed).
 void load_settings();
-// Reads the first number of a settings stream into *out; false (and *out
-// untouched) when the stream does not start with a finite number.
-bool read_volume(std::istream &in, float *out);
 // Loads the track and starts it looping, at the stored volume from its first sample.
 void start_music();
 // Volume buttons at 30 percent per second, then the mixer volume.

@@ -125,7 +125,7 @@ run walk.txt --frame-ms 0,10000,0,16,0 --until-ms 60000 --trace trace.csv
 awk -F, 'NR > 1 { for (i = 3; i <= 7; i++) if ($i ~ /nan|inf/) bad = 1 } END { exit bad }' trace.csv ||
     fail "a non-finite value in the trace"
 
-for value in "" "garbage" "nan" "inf" "-inf" "1e39" "-1e39" "+-3" "\n\n"; do
+for value in "" "garbage" "nan" "NaN" "inf" "-inf" "infinity" "1e39" "-1e39" "+-3" "\n\n" "." "-" "1e" "1e+" "e5"; do
     fresh "volume.setting holding '$value'"
     printf '%s' "$value" > volume.setting
     run walk.txt --trace trace.csv
@@ -138,6 +138,28 @@ for value in -5 250 3e+38 1e+20 42.5; do
     run walk.txt
     [ "$(cat volume.setting)" = "$value" ] || fail "a value outside 0..100 is kept as read: '$(cat volume.setting)'"
 done
+
+# The first number is read as formatted input reads it, whatever follows.
+while IFS='|' read -r text stored; do
+    fresh "volume.setting holding '$text'"
+    printf -- "$text" > volume.setting
+    run walk.txt
+    [ "$(cat volume.setting)" = "$stored" ] || fail "stored '$(cat volume.setting)', not '$stored'"
+done <<'TABLE'
+  \t\n 7|7
+12abc|12
++5|5
+-0|-0
+0042.50|42.5
+1.5e1x|15
+.5|0.5
+1e-50|0
+TABLE
+
+fresh "volume.setting holding 10 MB of digits"
+{ printf 1; head -c 10485760 /dev/zero | tr '\0' 0; } > volume.setting
+run walk.txt
+[ "$(cat volume.setting)" = "30" ] || fail "stored '$(cat volume.setting)'"
 
 fresh "volume.setting is a directory"
 mkdir volume.setting

@@ -2,9 +2,14 @@
 #include "shell/keys.h"
 #include "shell/platform.h"
 #include "shell/volume.h"
+#include "shell/volume_text.h"
 #include "sdl_fixture.h"
 #include "temp_dir.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest-spi.h>
 #include <sstream>
@@ -123,6 +128,39 @@ TEST(Mixer, OpensInTheTargetsFormat)
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// What the settings file was read with before: formatted input of a float,
+// kept only when finite. The C library reader must agree with it everywhere.
+bool stream_reads(const std::string &text, float *out)
+{
+    std::istringstream in(text);
+    float value = 0.0f;
+    if (!(in >> value) || !std::isfinite(value)) return false;
+    *out = value;
+    return true;
+}
+
+bool file_reads(const std::string &text, float *out)
+{
+    std::string buffer = text; // fmemopen wants a writable buffer, even to read
+    std::FILE *in = fmemopen(buffer.empty() ? nullptr : &buffer[0], buffer.size(), "r");
+    if (!in) in = std::tmpfile(); // an empty file
+    const bool read = read_volume(in, out);
+    std::fclose(in);
+    return read;
+}
+
+// Both readers on one text: the same verdict and, when read, the same bits.
+void expect_same_as_stream(const std::string &text)
+{
+    float by_stream = -123.0f, by_file = -123.0f;
+    const bool stream = stream_reads(text, &by_stream);
+    const bool file = file_reads(text, &by_file);
+    const std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    ASSERT_EQ(file, stream) << '"' << shown << '"';
+    ASSERT_EQ(std::memcmp(&by_file, &by_stream, sizeof by_file), 0)
+        << '"' << shown << "\": " << by_file << " against " << by_stream;
+}
+
 TEST(SettingsFile, ReadsOnlyAFiniteLeadingNumber)
 {
     const struct {
@@ -130,18 +168,123 @@ TEST(SettingsFile, ReadsOnlyAFiniteLeadingNumber)
         bool read;
         float value;
     } table[] = {
-        {"42.5\n\n", true, 42.5f}, {"  7", true, 7.0f},    {"-5\n", true, -5.0f},
-        {"250", true, 250.0f},     {"12abc", true, 12.0f}, {"", false, 0},
-        {"garbage", false, 0},     {"nan", false, 0},      {"inf", false, 0},
-        {"-inf", false, 0},        {"1e39", false, 0},     {"-1e39", false, 0},
-        {"\n\n", false, 0},        {"--3", false, 0},
+        {"42.5\n\n", true, 42.5f},
+        {"  7", true, 7.0f},
+        {"\t\v\f\r\n 7", true, 7.0f},
+        {"-5\n", true, -5.0f},
+        {"+5", true, 5.0f},
+        {"250", true, 250.0f},
+        {"12abc", true, 12.0f},
+        {"1.5e1x", true, 15.0f},
+        {"1E+1", true, 10.0f},
+        {"5e-1", true, 0.5f},
+        {".5", true, 0.5f},
+        {"5.", true, 5.0f},
+        {"0042", true, 42.0f},
+        {"-0", true, -0.0f},
+        {"1.2.3", true, 1.2f},
+        {"1e1e1", true, 10.0f},
+        {"0x10", true, 0.0f},
+        {"1e-50", true, 0.0f},
+        {"3.4028235e38", true, 3.4028235e38f},
+        {"", false, 0},
+        {"garbage", false, 0},
+        {"nan", false, 0},
+        {"NaN", false, 0},
+        {"inf", false, 0},
+        {"-inf", false, 0},
+        {"infinity", false, 0},
+        {"1e39", false, 0},
+        {"-1e39", false, 0},
+        {"3.5e38", false, 0},
+        {"\n\n", false, 0},
+        {"--3", false, 0},
+        {"+-3", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+        {"-.e1", false, 0},
+        {"e5", false, 0},
+        {"1e", false, 0},
+        {"1e+", false, 0},
+        {"1e-x", false, 0},
+        {"1ex", false, 0},
+        {"x1", false, 0},
+        {"\xff\xfe", false, 0},
+        {"1,5", true, 1.0f},
     };
     for (const auto &row : table) {
-        std::istringstream in(row.text);
         float value = -123.0f;
-        EXPECT_EQ(read_volume(in, &value), row.read) << '"' << row.text << '"';
+        EXPECT_EQ(file_reads(row.text, &value), row.read) << '"' << row.text << '"';
         EXPECT_EQ(value, row.read ? row.value : -123.0f) << '"' << row.text << '"';
+        expect_same_as_stream(row.text);
     }
+    // A NUL ends the number like any other character that cannot extend it.
+    expect_same_as_stream(std::string("4\0"
+                                      "2",
+                                      3));
+    expect_same_as_stream(std::string("\0"
+                                      "42",
+                                      3));
+}
+
+// 10 MB of digits: a number past the range is refused however it is spelt,
+// and leading zeros cost nothing. Shorter runs show that zeros after the
+// point, blanks and a long mantissa's rounding are the stream's too.
+TEST(SettingsFile, TenMegabytesOfDigits)
+{
+    const std::size_t many = 10u << 20, some = 64u << 10;
+    const std::string huge = "1" + std::string(many, '0');
+    const std::string zeros = std::string(many, '0') + "42";
+    float value = -123.0f;
+    EXPECT_FALSE(file_reads(huge, &value));
+    EXPECT_TRUE(file_reads(zeros, &value));
+    EXPECT_EQ(value, 42.0f);
+    const std::string cases[] = {
+        huge,
+        zeros,
+        "0." + std::string(some, '0') + "1",
+        "-0." + std::string(some, '3'),
+        "1" + std::string(30, '0') + "e-" + std::string(some, '0') + "25",
+        std::string(some, ' ') + "7",
+        std::string(some, '9'),
+    };
+    for (const std::string &text : cases) expect_same_as_stream(text);
+}
+
+// Every text of up to five characters from the ones a number is made of,
+// and a few it is not: the same verdict and value as the stream everywhere.
+TEST(SettingsFile, EveryShortTextReadsAsTheStreamReadsIt)
+{
+    const char alphabet[] = {'0', '1', '9', '.', '+', '-', 'e', 'E', ' ', 'x'};
+    const int letters = sizeof alphabet;
+    std::string text;
+    for (int length = 0; length <= 5; length++) {
+        int combinations = 1;
+        for (int i = 0; i < length; i++) combinations *= letters;
+        text.assign(length, ' ');
+        for (int n = 0; n < combinations; n++) {
+            for (int i = 0, rest = n; i < length; i++, rest /= letters)
+                text[i] = alphabet[rest % letters];
+            expect_same_as_stream(text);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// The stored text is what the stream wrote: general notation, 6 significant
+// digits, two newlines; checked over floats spread through every exponent.
+TEST(SettingsFile, WritesWhatTheStreamWrote)
+{
+    for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += 40503) {
+        const std::uint32_t word = static_cast<std::uint32_t>(bits);
+        float volume;
+        std::memcpy(&volume, &word, sizeof volume);
+        std::ostringstream stream;
+        stream << static_cast<double>(volume) << "\n" << std::endl;
+        ASSERT_EQ(volume_text(volume), stream.str()) << std::hex << word;
+    }
+    EXPECT_EQ(volume_text(30.0f), "30\n\n");
+    EXPECT_EQ(volume_text(100.0f / 3.0f), "33.3333\n\n");
 }
 
 TEST(SettingsFile, FreshInstallWritesThirty)
