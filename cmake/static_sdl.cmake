@@ -10,8 +10,10 @@
 
 # SDL_image's and SDL_mixer's .pc files name only themselves: for a static
 # link the codecs they were built with come in by their own .pc files, and
-# pkg-config --static gives what those need in turn.
-pkg_check_modules(SDL REQUIRED sdl SDL_image SDL_mixer libpng libjpeg libtiff-4 libwebp vorbisfile)
+# pkg-config --static gives what those need in turn. tools/cross_armel.sh
+# builds SDL_image with PNG and BMP alone and SDL_mixer on Tremor, the
+# integer Vorbis decoder.
+pkg_check_modules(SDL REQUIRED sdl SDL_image SDL_mixer libpng vorbisidec)
 
 add_library(PkgConfig::SDL INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SDL PROPERTIES

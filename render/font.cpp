@@ -48,6 +48,11 @@ void blit_at(int x, int y, SDL_Surface *source, SDL_Surface *destination, SDL_Re
 // done wide so that no string length or anchor overflows it.
 void draw_text(int x, int y, const char *text, int align)
 {
+    draw_text_on(screen, x, y, text, align);
+}
+
+void draw_text_on(SDL_Surface *target, int x, int y, const char *text, int align)
+{
     if (!font_image) return; // every blit would be refused: no sheet, no text
 
     const std::int64_t n = static_cast<std::int64_t>(std::strlen(text));
@@ -61,7 +66,7 @@ void draw_text(int x, int y, const char *text, int align)
         const unsigned char code = static_cast<unsigned char>(text[i]);
         if (code >= glyph_count) continue;
         const Sint16 column = static_cast<Sint16>(static_cast<Uint16>(s + glyph_width * i));
-        blit_at(column, y, font_image, screen, &glyphs[code]);
+        blit_at(column, y, font_image, target, &glyphs[code]);
     }
 }
 

@@ -18,7 +18,9 @@ extern SDL_Rect glyphs[glyph_count];
 // table is filled even when the sheet is missing; then no text shows).
 void load_font();
 
+// One blit per character into the screen, or into target.
 void draw_text(int x, int y, const char *text, int align);
+void draw_text_on(SDL_Surface *target, int x, int y, const char *text, int align);
 void blit_at(int x, int y, SDL_Surface *source, SDL_Surface *destination, SDL_Rect *source_rect);
 
 } // namespace quill

@@ -1,9 +1,8 @@
 #include "render/frame.h"
 
+#include "render/backdrop.h"
 #include "render/convert.h"
-#include "render/font.h"
 #include "render/polygon.h"
-#include "render/story.h"
 #include "render/surface.h"
 #include "world/box_table.h"
 #include "world/player.h"
@@ -12,22 +11,8 @@
 
 namespace quill {
 
-static constexpr int first_story_row = 35;
-static constexpr int story_line_gap = 10;
-static constexpr int story_left = 20;
 // The black rim is the body's own outline; the grey inside leaves 3 pixels of it.
 static constexpr float inner_radius = 12.0f;
-
-static void draw_story()
-{
-    if (world.level < first_level || world.level > last_level) return;
-    const StoryScreen &page = story_lines[world.level];
-    int y = first_story_row;
-    for (int k = 0; k < page.line_count; k++) {
-        draw_text(story_left, y, page.lines[k], align_left);
-        y += story_line_gap;
-    }
-}
 
 // A box's floats go into the rectangle's 16-bit fields truncated toward
 // zero. A value past a field's range is held at that range's end rather than
@@ -42,18 +27,13 @@ static SDL_Rect box_rect(const Box &box)
     return r;
 }
 
-// Back to front, all from scratch: white, the two fixed lines, the story,
-// the player (black, then the smaller grey polygon on it), and the boxes
-// over everything. Colours are mapped anew each frame; boxes take the raw
-// value 0.
+// Back to front, the whole screen: white, the two fixed lines and the story
+// (the backdrop, painted once a screen and copied), the player (black, then
+// the smaller grey polygon on it), and the boxes over everything. Colours
+// are mapped for the screen of the day; boxes take the raw value 0.
 void draw_frame()
 {
-    SDL_Rect whole = {0, 0, screen_width, screen_height};
-    SDL_FillRect(screen, &whole, SDL_MapRGB(screen->format, 255, 255, 255));
-
-    draw_text(5, 5, credit_line, align_left);
-    draw_text(5, 15, exit_hint, align_left);
-    draw_story();
+    show_backdrop();
 
     // The centre is truncated toward zero, not rounded: 100.99 is column 100.
     const int cx = static_cast<int>(truncate_clamped(world.player_x, INT_MIN, INT_MAX));

@@ -21,9 +21,13 @@ static Sint16 column_of(Fixed position) { return static_cast<Sint16>(position >>
 // product is formed in 64 bits, so a column difference of 32768 or more
 // (only possible on a one-row edge) gives the exact quotient cut to 32 bits;
 // added to a 32-bit position it still lands on the true column whenever that
-// column is a 16-bit one.
+// column is a 16-bit one. Any other difference makes a product that fits an
+// int (-32768 * 65536 is INT_MIN), where the int division truncates toward
+// zero just as the 64-bit one and gives the same quotient, without the
+// library's 64-bit division on a core that has no divider at all.
 static Fixed edge_step(int dx, int dy)
 {
+    if (dx >= -32768 && dx <= 32767) return static_cast<Fixed>(dx * 65536 / dy);
     const std::int64_t step = static_cast<std::int64_t>(dx) * 65536 / dy;
     return static_cast<Fixed>(static_cast<std::uint64_t>(step));
 }
@@ -49,8 +53,8 @@ void draw_hline(SDL_Surface *surface, Sint16 x1, Sint16 x2, Sint16 y, Uint32 col
     SDL_FillRect(surface, &span, colour);
 }
 
-void triangle_spans(Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3,
-                    SpanSink sink, void *context)
+void triangle_spans(Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, SpanSink sink,
+                    void *context)
 {
     if (y1 == y2 && y2 == y3) return; // no height: nothing to fill, nothing to divide by
 

@@ -1,5 +1,6 @@
 #include "shell/frame_loop.h"
 
+#include "render/backdrop.h"
 #include "render/font.h"
 #include "render/frame.h"
 #include "files/warn.h"
@@ -39,6 +40,7 @@ static void reset_state()
     reset_world();
     reset_warnings();
     reset_platform();
+    reset_backdrop();
 }
 
 bool start_up()

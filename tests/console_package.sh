@@ -43,6 +43,11 @@ elf=$(arm-linux-gnueabi-readelf -h -l -A -S "$card/quillomere" 2>&1)
 [[ $elf == *"soft-float ABI"* ]] || fail "the game is not soft-float"
 [[ $elf == *"INTERP"* ]] && fail "the game is not static: it asks for a program loader"
 [[ $elf == *".debug_info"* ]] && fail "the game on the card is not stripped"
+# What the game needs fits in 2,000,000 bytes; a library that brings along
+# what the game never uses (image or sound codecs, stream and locale code)
+# shows here first. bench/console_cost.sh splits the size by library.
+size=$(stat -c %s "$card/quillomere")
+[ "$size" -le 2000000 ] || fail "the game is $size bytes, over 2,000,000"
 needs=$(cat "$card/NEEDS.txt" 2> /dev/null)
 for line in "CPU: *ARM, v5TE or later, soft-float" "Kernel: *Linux [0-9.]* or later" \
     "C library: *none" "Shared libraries: *none"; do

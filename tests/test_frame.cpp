@@ -1,6 +1,7 @@
 // One whole frame: the story table, layer order, positions, colours and the
 // truncation of the player and the boxes; and golden frames of the game
 // itself, shot by the replay runner.
+#include "render/backdrop.h"
 #include "render/font.h"
 #include "render/frame.h"
 #include "render/story.h"
@@ -272,6 +273,45 @@ TEST_F(Frame, MissingSheetLeavesTheRestOfTheFrame)
             else
                 ASSERT_EQ(without[i], with_text[i]) << x << "," << y;
         }
+}
+
+// The backdrop is painted once a screen and copied after: every frame must
+// be the one painting it all anew gives, through screen changes both ways,
+// a moving body, a font coming and going and a screen of another format.
+TEST_F(Frame, ACopiedBackdropIsThePaintedOne)
+{
+    const struct {
+        int level;
+        float x, y;
+        bool no_font;
+    } steps[] = {
+        {1, 160.0f, 120.0f, false}, {1, 40.0f, 10.0f, false},   {2, 40.0f, 10.0f, false},
+        {4, 300.0f, 60.0f, false},  {3, 300.0f, 60.0f, false},  {3, 300.0f, 60.0f, true},
+        {3, 10.0f, 230.0f, false},  {0, 10.0f, 230.0f, false},  {14, 160.0f, 40.0f, false},
+        {13, -20.0f, 40.0f, false}, {13, 330.0f, 40.0f, false},
+    };
+    add_box(0.0f, 220.0f, 320.0f, 20.0f);
+    SDL_Surface *game_screen = screen;
+    SDL_Surface *wide = quill_test::make_surface(320, 240, 32);
+    for (SDL_Surface *target : {game_screen, wide}) {
+        screen = target;
+        for (const auto &step : steps) {
+            world.level = step.level;
+            world.player_x = step.x;
+            world.player_y = step.y;
+            world.player_angle += 0.3f;
+            font_image = step.no_font ? nullptr : fixture_sheet;
+            draw_frame();
+            const std::vector<Uint32> copied = pixels();
+            reset_backdrop();
+            draw_frame();
+            EXPECT_EQ(pixels(), copied) << target->format->BitsPerPixel << " bits, screen "
+                                        << step.level << " at " << step.x << "," << step.y;
+        }
+    }
+    screen = game_screen;
+    SDL_FreeSurface(wide);
+    reset_backdrop();
 }
 
 // Golden frames: the replay runner plays a committed script in a scratch

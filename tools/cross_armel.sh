@@ -50,7 +50,9 @@ mirror=${QUILLOMERE_DEBIAN_MIRROR:-$(apt_mirror)}
 # classic one, not sdl12-compat as on the desktop: sdl12-compat runs on
 # Debian's armel SDL 2, which uses ARMv6 barrier instructions that the
 # console's ARMv5TE core refuses.
-packages=libc6-dev,libstdc++-12-dev,libsdl1.2-dev,libsdl-image1.2-dev,libsdl-mixer1.2-dev
+# Tremor (libvorbisidec) is Vorbis decoded in integers, for a core without
+# an FPU.
+packages=libc6-dev,libstdc++-12-dev,libsdl1.2-dev,libsdl-image1.2-dev,libsdl-mixer1.2-dev,libvorbisidec-dev
 # Built from source in step 3 rather than unpacked.
 from_source="libsdl1.2debian libsdl1.2-dev libsdl-mixer1.2 libsdl-mixer1.2-dev"
 
@@ -115,7 +117,7 @@ sdl_options=(--disable-shared --enable-static --disable-rpath --disable-sdl-dlop
     --disable-pth --disable-nasm)
 mixer_options=(--disable-shared --enable-static --disable-sdltest --disable-music-cmd
     --disable-music-mod --disable-music-midi --disable-music-mp3 --disable-music-flac
-    --enable-music-ogg --disable-music-ogg-shared --enable-music-wave)
+    --enable-music-ogg --enable-music-ogg-tremor --disable-music-ogg-shared --enable-music-wave)
 console=$build/console-sdl
 console_stamp=$sysroot/.quillomere-console-sdl
 wanted="$(cat "$sysroot/.quillomere-sources" | tr '\n' ' ')| ${sdl_options[*]} | ${mixer_options[*]}"

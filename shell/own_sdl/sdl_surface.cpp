@@ -208,6 +208,9 @@ Uint32 SDL_MapRGB(const SDL_PixelFormat *format, Uint8 r, Uint8 g, Uint8 b)
     return map_rgba(format, r, g, b, 255);
 }
 
+// Nothing here ever blends: every blit moves or maps values.
+int SDL_SetAlpha(SDL_Surface *surface, Uint32, Uint8) { return surface ? 0 : -1; }
+
 int SDL_SetColorKey(SDL_Surface *surface, ColorKeyFlags flag, Uint32 key)
 {
     if (!surface) return -1;
@@ -320,6 +323,13 @@ int SDL_UpperBlit(SDL_Surface *src, ReadRect *srcrect, SDL_Surface *dst, SDL_Rec
         return 0;
     }
     const bool same = same_format(sf, df);
+    if (same && !from->keyed) { // the whole-screen copy of the backdrop, row by row
+        const size_t row = static_cast<size_t>(w) * sf->BytesPerPixel;
+        for (int y = 0; y < h; y++)
+            std::memcpy(pixel_at(dst, dstrect->x, dstrect->y + y), pixel_at(src, srcx, srcy + y),
+                        row);
+        return 0;
+    }
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
             const Uint32 raw = read_raw(pixel_at(src, srcx + x, srcy + y), sf->BytesPerPixel);
