@@ -46,11 +46,6 @@ void blit_at(int x, int y, SDL_Surface *source, SDL_Surface *destination, SDL_Re
 // glyph, so every character of a line keeps its column. Positions wrap into
 // the 16-bit fields like any other coordinate; the arithmetic before that is
 // done wide so that no string length or anchor overflows it.
-void draw_text(int x, int y, const char *text, int align)
-{
-    draw_text_on(screen, x, y, text, align);
-}
-
 void draw_text_on(SDL_Surface *target, int x, int y, const char *text, int align)
 {
     if (!font_image) return; // every blit would be refused: no sheet, no text
@@ -68,6 +63,11 @@ void draw_text_on(SDL_Surface *target, int x, int y, const char *text, int align
         const Sint16 column = static_cast<Sint16>(static_cast<Uint16>(s + glyph_width * i));
         blit_at(column, y, font_image, target, &glyphs[code]);
     }
+}
+
+void draw_text(int x, int y, const char *text, int align)
+{
+    draw_text_on(screen, x, y, text, align);
 }
 
 } // namespace quill
