@@ -312,7 +312,9 @@ class LivePlay(unittest.TestCase):
         before = self.state()
         self.hold(Keys.ARROW_RIGHT, 0.6)
         moved = self.state()
-        self.assertGreater(moved["x"], before["x"] + 10)
+        # Along the screens: a long pass may take the body onto the next one.
+        along = lambda at: (at["level"] - 1) * 320 + at["x"]  # noqa: E731
+        self.assertGreater(along(moved), along(before) + 10)
 
         # A tap quicker than a frame still jumps: both events arrive between passes.
         time.sleep(1.5)
@@ -386,11 +388,12 @@ class LivePlay(unittest.TestCase):
                      lambda: padded.execute_script("window.testPad.axes[0] = 0.9"),
                      lambda: padded.execute_script("window.testPad.axes[0] = 0.1"))):
                 with self.subTest(name):
-                    before = state()["x"]
+                    along = lambda at: (at["level"] - 1) * 320 + at["x"]  # noqa: E731
+                    before = along(state())
                     hold()
                     time.sleep(0.5)
                     release()
-                    self.assertGreater(state()["x"], before + 10)
+                    self.assertGreater(along(state()), before + 10)
             time.sleep(1.5)
             resting = state()["y"]
             press(0, True)  # A
