@@ -1,5 +1,6 @@
 #include "render/backdrop.h"
 
+#include "render/convert.h"
 #include "render/font.h"
 #include "render/story.h"
 #include "render/surface.h"
@@ -17,6 +18,18 @@ void reset_backdrop()
 {
     SDL_FreeSurface(backdrop.surface);
     backdrop = Backdrop{};
+}
+
+// A value past a field's range is held at that range's end rather than
+// wrapped, so a stray box can never reappear somewhere on the screen.
+SDL_Rect box_rect(const Box &box)
+{
+    SDL_Rect r;
+    r.x = static_cast<Sint16>(truncate_clamped(box.x, -32768, 32767));
+    r.y = static_cast<Sint16>(truncate_clamped(box.y, -32768, 32767));
+    r.w = static_cast<Uint16>(truncate_clamped(box.w, 0, 65535));
+    r.h = static_cast<Uint16>(truncate_clamped(box.h, 0, 65535));
+    return r;
 }
 
 static void draw_story(SDL_Surface *target)
@@ -37,14 +50,35 @@ void paint_backdrop(SDL_Surface *target)
     draw_text_on(target, 5, 5, credit_line, align_left);
     draw_text_on(target, 5, 15, exit_hint, align_left);
     draw_story(target);
+    for (int i = 0; i < world.box_count; i++) {
+        SDL_Rect r = box_rect(*world.boxes[i]);
+        SDL_FillRect(target, &r, 0);
+    }
 }
 
+static bool same_rect(const SDL_Rect &a, const SDL_Rect &b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Whether the backdrop was painted for what the frame shows now. The boxes'
+// rectangles are compared one by one, and kept as they are now.
 static bool painted_for_now()
 {
+    bool same = backdrop.box_count == world.box_count;
+    for (int i = 0; i < world.box_count; i++) {
+        const SDL_Rect r = box_rect(*world.boxes[i]);
+        if (!same_rect(r, backdrop.boxes[i])) {
+            backdrop.boxes[i] = r;
+            same = false;
+        }
+    }
+    backdrop.box_count = world.box_count;
     const SDL_PixelFormat *f = screen->format;
-    return backdrop.surface && backdrop.level == world.level && backdrop.font == font_image &&
-           backdrop.bits == f->BitsPerPixel && backdrop.red == f->Rmask &&
-           backdrop.green == f->Gmask && backdrop.blue == f->Bmask && backdrop.alpha == f->Amask;
+    return same && backdrop.surface && backdrop.level == world.level &&
+           backdrop.font == font_image && backdrop.bits == f->BitsPerPixel &&
+           backdrop.red == f->Rmask && backdrop.green == f->Gmask && backdrop.blue == f->Bmask &&
+           backdrop.alpha == f->Amask;
 }
 
 // A surface of the screen's format and size, its pixels plain values to
@@ -62,7 +96,7 @@ static SDL_Surface *make_like_screen()
 void show_backdrop()
 {
     if (!painted_for_now()) {
-        reset_backdrop();
+        SDL_FreeSurface(backdrop.surface);
         backdrop.surface = make_like_screen();
         if (!backdrop.surface) {
             paint_backdrop(screen);
@@ -80,6 +114,27 @@ void show_backdrop()
     }
     SDL_Rect at = {0, 0, 0, 0};
     SDL_UpperBlit(backdrop.surface, nullptr, screen, &at);
+}
+
+void cover_with_boxes(const Extent &drawn)
+{
+    // Only the screen can have been drawn on.
+    const int left = drawn.left > 0 ? drawn.left : 0;
+    const int top = drawn.top > 0 ? drawn.top : 0;
+    const int right = drawn.right < screen_width - 1 ? drawn.right : screen_width - 1;
+    const int bottom = drawn.bottom < screen_height - 1 ? drawn.bottom : screen_height - 1;
+    if (right < left || bottom < top) return;
+    for (int i = 0; i < backdrop.box_count; i++) {
+        const SDL_Rect &box = backdrop.boxes[i];
+        const int x0 = box.x > left ? box.x : left;
+        const int y0 = box.y > top ? box.y : top;
+        const int x1 = box.x + box.w - 1 < right ? box.x + box.w - 1 : right;
+        const int y1 = box.y + box.h - 1 < bottom ? box.y + box.h - 1 : bottom;
+        if (x1 < x0 || y1 < y0) continue;
+        SDL_Rect part = {static_cast<Sint16>(x0), static_cast<Sint16>(y0),
+                         static_cast<Uint16>(x1 - x0 + 1), static_cast<Uint16>(y1 - y0 + 1)};
+        SDL_FillRect(screen, &part, 0);
+    }
 }
 
 } // namespace quill

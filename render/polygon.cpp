@@ -141,21 +141,23 @@ int place_rim_points(int cx, int cy, int sides, float radius, float rotation, Ri
     return count;
 }
 
-void draw_polygon(SDL_Surface *surface, int cx, int cy, int sides, float radius, float rotation,
-                  Uint32 colour)
+Extent draw_polygon(SDL_Surface *surface, int cx, int cy, int sides, float radius, float rotation,
+                    Uint32 colour)
 {
     RimPoint rim[polygon_max_rim];
-    if (place_rim_points(cx, cy, sides, radius, rotation, rim) == 0) return;
+    if (place_rim_points(cx, cy, sides, radius, rotation, rim) == 0) return Extent{0, 0, -1, -1};
 
     // A fan of sides triangles from the centre; the closing copy ends the last.
     // The triangles share rows, so their spans are gathered and each row's
     // union filled once: the fan's own pixels at a third of the fills.
     const Sint16 x0 = static_cast<Sint16>(cx), y0 = static_cast<Sint16>(cy);
-    int top = y0, bottom = y0;
+    int top = y0, bottom = y0, left = x0, right = x0;
     for (int i = 0; i <= sides; i++) {
-        const Sint16 y = static_cast<Sint16>(rim[i].y);
+        const Sint16 x = static_cast<Sint16>(rim[i].x), y = static_cast<Sint16>(rim[i].y);
         if (y < top) top = y;
         if (y > bottom) bottom = y;
+        if (x < left) left = x;
+        if (x > right) right = x;
     }
     SpanRows rows;
     const bool gather = begin_span_rows(&rows, surface, colour, top, bottom);
@@ -168,6 +170,7 @@ void draw_polygon(SDL_Surface *surface, int cx, int cy, int sides, float radius,
             draw_triangle(surface, x0, y0, x1, y1, x2, y2, colour);
     }
     if (gather) fill_span_rows(&rows);
+    return Extent{left, top, right, bottom};
 }
 
 } // namespace quill

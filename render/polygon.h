@@ -25,8 +25,18 @@ struct RimPoint {
 // count below 0 or above polygon_max_sides. draw_polygon fills its fan from these.
 int place_rim_points(int cx, int cy, int sides, float radius, float rotation, RimPoint *rim);
 
-// Side counts below 0 or above 47 draw nothing.
-void draw_polygon(SDL_Surface *surface, int cx, int cy, int sides, float radius, float rotation,
-                  Uint32 colour);
+// Where a polygon may have filled: the columns and rows of its centre and rim
+// points as the triangles are walked (16-bit), every filled pixel inside.
+// Empty (right < left) when nothing was drawn.
+struct Extent {
+    int left, top, right, bottom;
+};
+
+// Side counts below 0 or above 47 draw nothing. Every span of a triangle
+// lies between its vertices' columns and rows (an edge is walked from one
+// end toward the other in steps truncated toward zero), so the fan lies
+// inside the extent returned.
+Extent draw_polygon(SDL_Surface *surface, int cx, int cy, int sides, float radius, float rotation,
+                    Uint32 colour);
 
 } // namespace quill

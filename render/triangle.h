@@ -14,8 +14,8 @@ using SpanSink = void (*)(void *context, Sint16 x1, Sint16 x2, Sint16 y);
 
 // The spans of a triangle, in the order draw_triangle fills them (the doubled
 // row of a flat bottom included); draw_triangle is this with draw_hline.
-void triangle_spans(Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3,
-                    SpanSink sink, void *context);
+void triangle_spans(Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3, Sint16 y3, SpanSink sink,
+                    void *context);
 
 void draw_triangle(SDL_Surface *surface, Sint16 x1, Sint16 y1, Sint16 x2, Sint16 y2, Sint16 x3,
                    Sint16 y3, Uint32 colour);

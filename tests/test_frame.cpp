@@ -3,6 +3,7 @@
 // itself, shot by the replay runner.
 #include "render/backdrop.h"
 #include "render/font.h"
+#include "render/polygon.h"
 #include "render/frame.h"
 #include "render/story.h"
 #include "tests/glyph_fixture.h"
@@ -275,22 +276,54 @@ TEST_F(Frame, MissingSheetLeavesTheRestOfTheFrame)
         }
 }
 
-// The backdrop is painted once a screen and copied after: every frame must
-// be the one painting it all anew gives, through screen changes both ways,
-// a moving body, a font coming and going and a screen of another format.
+// The frame as it was painted before the backdrop: everything from white up,
+// in the order it is seen to lie, the boxes last and whole.
+static std::vector<Uint32> painted_from_white()
+{
+    SDL_Rect whole = {0, 0, screen_width, screen_height};
+    SDL_FillRect(screen, &whole, SDL_MapRGB(screen->format, 255, 255, 255));
+    draw_text(5, 5, credit_line, align_left);
+    draw_text(5, 15, exit_hint, align_left);
+    if (world.level >= 1 && world.level <= 13)
+        for (int k = 0; k < story_lines[world.level].line_count; k++)
+            draw_text(20, 35 + 10 * k, story_lines[world.level].lines[k], align_left);
+    const int cx = static_cast<int>(world.player_x), cy = static_cast<int>(world.player_y);
+    draw_polygon(screen, cx, cy, world.player_sides, player_radius, world.player_angle,
+                 SDL_MapRGB(screen->format, 0, 0, 0));
+    draw_polygon(screen, cx, cy, world.player_sides, 12.0f, world.player_angle,
+                 SDL_MapRGB(screen->format, 175, 175, 175));
+    for (int i = 0; i < world.box_count; i++) {
+        SDL_Rect r = box_rect(*world.boxes[i]);
+        SDL_FillRect(screen, &r, 0);
+    }
+    std::vector<Uint32> all;
+    for (int y = 0; y < screen_height; y++)
+        for (int x = 0; x < screen_width; x++) all.push_back(get_pixel(screen, x, y));
+    return all;
+}
+
+// The backdrop is painted once a screen and copied after, and the boxes go
+// back over the body only where it was drawn: every frame must be the one
+// painting it all anew gives, through screen changes both ways, a moving
+// body half under a box, boxes changing on one screen, a font coming and
+// going and a screen of another format.
 TEST_F(Frame, ACopiedBackdropIsThePaintedOne)
 {
+    enum Boxes { floor_only, over_the_body, none };
     const struct {
         int level;
         float x, y;
+        Boxes boxes;
         bool no_font;
     } steps[] = {
-        {1, 160.0f, 120.0f, false}, {1, 40.0f, 10.0f, false},   {2, 40.0f, 10.0f, false},
-        {4, 300.0f, 60.0f, false},  {3, 300.0f, 60.0f, false},  {3, 300.0f, 60.0f, true},
-        {3, 10.0f, 230.0f, false},  {0, 10.0f, 230.0f, false},  {14, 160.0f, 40.0f, false},
-        {13, -20.0f, 40.0f, false}, {13, 330.0f, 40.0f, false},
+        {1, 160.0f, 120.0f, floor_only, false},    {1, 160.0f, 215.0f, floor_only, false},
+        {1, 160.0f, 120.0f, over_the_body, false}, {1, 170.0f, 110.0f, over_the_body, false},
+        {2, 40.0f, 10.0f, over_the_body, false},   {4, 300.0f, 60.0f, floor_only, false},
+        {3, 300.0f, 60.0f, floor_only, false},     {3, 300.0f, 60.0f, floor_only, true},
+        {3, 10.0f, 230.0f, none, false},           {0, 10.0f, 230.0f, floor_only, false},
+        {14, 160.0f, 40.0f, floor_only, false},    {13, -20.0f, 228.0f, floor_only, false},
+        {13, 330.0f, 40.0f, over_the_body, false},
     };
-    add_box(0.0f, 220.0f, 320.0f, 20.0f);
     SDL_Surface *game_screen = screen;
     SDL_Surface *wide = quill_test::make_surface(320, 240, 32);
     for (SDL_Surface *target : {game_screen, wide}) {
@@ -301,12 +334,14 @@ TEST_F(Frame, ACopiedBackdropIsThePaintedOne)
             world.player_y = step.y;
             world.player_angle += 0.3f;
             font_image = step.no_font ? nullptr : fixture_sheet;
+            load_boxes(nullptr);
+            if (step.boxes != none) add_box(0.0f, 220.0f, 320.0f, 20.0f);
+            if (step.boxes == over_the_body) add_box(step.x - 4.0f, step.y - 30.0f, 9.5f, 33.0f);
             draw_frame();
             const std::vector<Uint32> copied = pixels();
-            reset_backdrop();
-            draw_frame();
-            EXPECT_EQ(pixels(), copied) << target->format->BitsPerPixel << " bits, screen "
-                                        << step.level << " at " << step.x << "," << step.y;
+            EXPECT_EQ(painted_from_white(), copied)
+                << target->format->BitsPerPixel << " bits, screen " << step.level << " at "
+                << step.x << "," << step.y;
         }
     }
     screen = game_screen;
