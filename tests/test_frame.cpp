@@ -366,7 +366,7 @@ const Golden goldens[] = {
     {"render_idle.txt", 300, "golden_screen1_falling.bmp"},
     {"render_walk_and_jump.txt", 1900, "golden_screen2_jump.bmp"},
     {"render_walk_and_jump.txt", 7500, "golden_screen4_text.bmp"},
-    {"render_walk_and_jump.txt", 9600, "golden_screen5.bmp"},
+    {"render_walk_and_jump.txt", 10900, "golden_screen5.bmp"},
 };
 
 std::string shell_quote(const std::string &s) { return "'" + s + "'"; }
