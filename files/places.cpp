@@ -23,20 +23,38 @@ static bool holds_media(const std::string &dir)
     return stat((dir + "Media").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string find_data_dir(const std::string &executable, const std::string &from_bin)
+// dir with a trailing '/', as shown in warnings: the plain path, not one
+// full of "../".
+static std::string plain_dir(const std::string &dir)
+{
+    char *real = realpath(dir.c_str(), nullptr);
+    if (!real) return dir;
+    std::string found = real;
+    std::free(real);
+    return found == "/" ? found : found + "/";
+}
+
+// The executable's folder with a trailing '/', or "" for a bare name.
+static std::string folder_of(const std::string &executable)
 {
     const std::size_t slash = executable.rfind('/');
-    if (slash == std::string::npos) return "";
-    const std::string bin = executable.substr(0, slash + 1);
-    for (const std::string &dir : {bin + from_bin + "/", bin, bin + "../"}) {
-        if (!holds_media(dir)) continue;
-        // Shown in warnings: the plain path, not one full of "../".
-        char *real = realpath(dir.c_str(), nullptr);
-        if (!real) return dir;
-        std::string found = real;
-        std::free(real);
-        return found == "/" ? found : found + "/";
-    }
+    return slash == std::string::npos ? "" : executable.substr(0, slash + 1);
+}
+
+std::string installed_data_dir(const std::string &executable, const std::string &from_bin)
+{
+    const std::string bin = folder_of(executable);
+    if (bin.empty() || from_bin.empty() || from_bin == ".") return "";
+    const std::string dir = bin + from_bin + "/";
+    return holds_media(dir) ? plain_dir(dir) : "";
+}
+
+std::string find_data_dir(const std::string &executable, const std::string &from_bin)
+{
+    const std::string bin = folder_of(executable);
+    if (bin.empty()) return "";
+    for (const std::string &dir : {bin + from_bin + "/", bin, bin + "../"})
+        if (holds_media(dir)) return plain_dir(dir);
     return "";
 }
 
@@ -63,9 +81,12 @@ static std::string executable_path()
 
 std::string locate_files()
 {
-    data_dir.clear();
-    if (holds_media("")) return "volume.setting";
-    data_dir = find_data_dir(executable_path(), QUILLOMERE_DATA_FROM_BIN);
+    const std::string executable = executable_path();
+    // An installed game plays its own data wherever it is started: a menu
+    // starts it in the home folder, where a Media/ of the player's may be.
+    data_dir = installed_data_dir(executable, QUILLOMERE_DATA_FROM_BIN);
+    if (data_dir.empty() && holds_media("")) return "volume.setting";
+    if (data_dir.empty()) data_dir = find_data_dir(executable, QUILLOMERE_DATA_FROM_BIN);
     const char *home = std::getenv("HOME");
     if (!home || home[0] != '/') {
         const passwd *user = getpwuid(getuid());

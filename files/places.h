@@ -1,10 +1,13 @@
 // Where the game's data and its settings file are.
 //
-// Started from a directory that holds Media/ (the handheld, the source tree, a
-// portable folder), the game reads its data there and keeps volume.setting
-// there, as it always has. Anywhere else it finds its data relative to its own
-// executable, so an installed, unpacked or moved tree plays from any
-// directory, and keeps the volume in $XDG_CONFIG_HOME/quillomere/.
+// An installed game (its data in the install folder found from its own
+// executable) plays that data wherever it is started, and keeps the volume
+// in $XDG_CONFIG_HOME/quillomere/. Otherwise, started from a directory that
+// holds Media/ (the handheld, the source tree, a portable folder), the game
+// reads its data there and keeps volume.setting there, as it always has;
+// anywhere else it finds its data relative to its own executable, so an
+// unpacked or moved tree plays from any directory, and keeps the volume
+// under the config folder too.
 #pragma once
 
 #include <string>
@@ -25,6 +28,11 @@ std::string media_path(const std::string &name);
 // none holds Media/.
 std::string find_data_dir(const std::string &executable, const std::string &from_bin);
 
+// The installed data folder (from_bin, relative to the executable's folder)
+// with a trailing '/', when it holds Media/; "" otherwise, and always for a
+// from_bin of "." (a build that is not installed anywhere).
+std::string installed_data_dir(const std::string &executable, const std::string &from_bin);
+
 // The settings file of a game that is not started beside its data:
 // $XDG_CONFIG_HOME/quillomere/volume.setting, or ~/.config/... when that
 // variable is unset, empty or not absolute (as the XDG rules say). "" when
@@ -32,8 +40,9 @@ std::string find_data_dir(const std::string &executable, const std::string &from
 std::string config_settings_path(const char *xdg_config_home, const char *home);
 
 // Sets data_dir for a run of the game and returns where its settings file
-// goes: today's places ("" and "volume.setting") when the working directory
-// holds Media/, the rules above otherwise. Only the game calls it; the replay
+// goes: the installed data and the config folder for an installed game;
+// today's places ("" and "volume.setting") when the working directory holds
+// Media/; the rules above otherwise. Only the game calls it; the replay
 // runner and the tests stay in their working directory.
 std::string locate_files();
 

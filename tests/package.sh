@@ -4,9 +4,9 @@
 # installed into a throwaway root with dpkg, checked, removed and purged, and
 # the root must be as it was before, dpkg's own records aside. While it is
 # installed, the installed game is played under Xvfb as a player would: from
-# an unrelated folder, with HOME in the test's folder; it must show the first
-# screen with its story, keep the changed volume in ~/.config/quillomere/ and
-# write nothing where it was started.
+# an unrelated folder that holds an empty Media/, with HOME in the test's
+# folder; it must show the first screen with its story, keep the changed
+# volume in ~/.config/quillomere/ and write nothing where it was started.
 #
 #   bash tests/package.sh BUILD_DIR   (from the repo root; the package has its
 #                                      own build-deb/, BUILD_DIR gives the
@@ -93,7 +93,9 @@ done
 # is the reference for the text rows (credit, exit hint, story).
 play_installed() {
     local home=$work/home elsewhere=$work/elsewhere window stored
-    mkdir -p "$home" "$elsewhere"
+    # Started where a Media/ folder of the player's own sits (a menu starts
+    # programs in the home folder): the installed game still plays its own.
+    mkdir -p "$home" "$elsewhere/Media"
     (cd "$work" && ln -s "$repo/Media" Media && : > idle.txt &&
         "$build/quillomere-replay" idle.txt --until-ms 100 --shot 50:reference.bmp > /dev/null 2>&1 &&
         rm Media) || { fail "no reference picture from $build/quillomere-replay"; return; }
@@ -131,7 +133,8 @@ play_installed() {
     # a loaded machine the hold may come out shorter or longer.
     awk "BEGIN { exit !($stored > 30 && $stored <= 100) }" 2> /dev/null ||
         fail "~/.config/quillomere/volume.setting holds '$stored'"
-    [ -z "$(ls -A "$elsewhere")" ] || fail "the game wrote where it was started: $(ls -A "$elsewhere")"
+    [ "$(ls -A "$elsewhere")" = Media ] && [ -z "$(ls -A "$elsewhere/Media")" ] ||
+        fail "the game wrote where it was started: $(ls -AR "$elsewhere")"
     [ ! -s "$work/game.err" ] || fail "the installed game complained: $(head -3 "$work/game.err")"
 }
 play_installed

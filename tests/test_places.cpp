@@ -32,21 +32,32 @@ TEST(Places, DataIsFoundFromTheExecutable)
         std::vector<std::string> folders;
         const char *executable;
         const char *found; // relative to root; nullptr: not found
+        bool installed;    // the game plays this data wherever it is started
     } table[] = {
         {"installed",
          {"usr/games", "usr/share/games/quillomere/Media"},
          "usr/games/quillomere",
-         "usr/share/games/quillomere/"},
-        {"portable folder", {"sd/quillomere/Media"}, "sd/quillomere/quillomere", "sd/quillomere/"},
-        {"build folder in the tree", {"src/Media", "src/build"}, "src/build/quillomere", "src/"},
+         "usr/share/games/quillomere/",
+         true},
+        {"portable folder",
+         {"sd/quillomere/Media"},
+         "sd/quillomere/quillomere",
+         "sd/quillomere/",
+         false},
+        {"build folder in the tree",
+         {"src/Media", "src/build"},
+         "src/build/quillomere",
+         "src/",
+         false},
         // The installed place wins over a stray Media/ beside the build.
         {"installed before parent",
          {"p/games", "p/share/games/quillomere/Media", "p/Media"},
          "p/games/quillomere",
-         "p/share/games/quillomere/"},
-        {"nowhere", {"bare/bin"}, "bare/bin/quillomere", nullptr},
+         "p/share/games/quillomere/",
+         true},
+        {"nowhere", {"bare/bin"}, "bare/bin/quillomere", nullptr, false},
         // A file named Media is not the data folder.
-        {"file named Media", {"f/bin"}, "f/bin/quillomere", nullptr},
+        {"file named Media", {"f/bin"}, "f/bin/quillomere", nullptr, false},
     };
     for (const auto &row : table) {
         make_tree(root, row.folders);
@@ -55,6 +66,11 @@ TEST(Places, DataIsFoundFromTheExecutable)
         const std::string found =
             find_data_dir(root + "/" + row.executable, "../share/games/quillomere");
         EXPECT_EQ(found, row.found ? root + "/" + row.found : "") << row.name;
+        EXPECT_EQ(installed_data_dir(root + "/" + row.executable, "../share/games/quillomere"),
+                  row.installed ? found : "")
+            << row.name;
+        // A build that is installed nowhere is never taken for an installed one.
+        EXPECT_EQ(installed_data_dir(root + "/" + row.executable, "."), "") << row.name;
     }
     EXPECT_EQ(find_data_dir("", "."), "");
     EXPECT_EQ(find_data_dir("quillomere", "."), "");
