@@ -30,6 +30,12 @@ void load_font()
     }
 }
 
+void free_font()
+{
+    SDL_FreeSurface(font_image);
+    font_image = nullptr;
+}
+
 void blit_at(int x, int y, SDL_Surface *source, SDL_Surface *destination, SDL_Rect *source_rect)
 {
     SDL_Rect at;

@@ -17,6 +17,8 @@ extern SDL_Rect glyphs[glyph_count];
 // Loads "Media/fontimage.png" keyed on cyan and fills the glyph table (the
 // table is filled even when the sheet is missing; then no text shows).
 void load_font();
+// Frees the font sheet; the text draws nothing until the next load_font.
+void free_font();
 
 // One blit per character into the screen, or into target.
 void draw_text(int x, int y, const char *text, int align);

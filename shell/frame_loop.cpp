@@ -15,6 +15,7 @@
 #include <SDL_mixer.h>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace quill {
 
@@ -43,6 +44,20 @@ static void reset_state()
     reset_backdrop();
 }
 
+// Every subsystem; an empty string, or SDL's reason when that failed. The
+// game plays on without a sound device or pads, which the failure may be
+// about (the missing sound is named when the mixer cannot open), so the
+// rest is brought up without them; whether the picture came up shows when
+// the screen is opened.
+static std::string start_sdl()
+{
+    if (SDL_Init(SDL_INIT_EVERYTHING) == 0) return "";
+    const std::string why = SDL_GetError();
+    SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    return why.empty() ? "SDL_Init failed" : why;
+}
+
 bool start_up()
 {
     reset_state();
@@ -51,10 +66,13 @@ bool start_up()
         return false;
     }
     set_platform_hints();
-    SDL_Init(SDL_INIT_EVERYTHING);
+    const std::string sdl_failed = start_sdl();
     screen = open_screen();
     if (!screen) {
-        std::fprintf(stderr, "quillomere: cannot open the screen: %s\n", SDL_GetError());
+        if (sdl_failed.empty())
+            std::fprintf(stderr, "quillomere: cannot open the screen: %s\n", SDL_GetError());
+        else
+            std::fprintf(stderr, "quillomere: cannot start SDL: %s\n", sdl_failed.c_str());
         SDL_Quit();
         return false;
     }
@@ -77,9 +95,11 @@ static void drain_events()
 
 void run_pass()
 {
-    const Sint32 now = static_cast<Sint32>(read_clock());
-    timing.frame_ms = now - timing.last_ticks;
-    timing.last_ticks = now;
+    const Uint32 now = read_clock();
+    // Subtracted as the unsigned clock it is: the difference stays right
+    // where the signed value wraps, after 24.8 days of uptime.
+    timing.frame_ms = static_cast<Sint32>(now - static_cast<Uint32>(timing.last_ticks));
+    timing.last_ticks = static_cast<Sint32>(now);
     // A frame's length in ticks is 60 / fps. A 0 ms frame has fps +inf and
     // length 0, set as such rather than divided out.
     float factor = 0.0f;
@@ -92,6 +112,8 @@ void run_pass()
 
     SDL_PumpEvents();
     translate_input(buttons.events);
+    buttons.events.insert(buttons.events.begin(), buttons.replayed.begin(), buttons.replayed.end());
+    buttons.replayed.clear();
     update_keys(buttons.events);
     if (update_player(factor, buttons_for_player())) timing.shutdown = 1;
     update_volume(factor);
@@ -100,9 +122,14 @@ void run_pass()
     drain_events();
 }
 
+// Frees what start_up made, in the opposite order, so that a second
+// start-up in one process leaves nothing of the first behind.
 void shut_down()
 {
     save_settings();
+    load_boxes(nullptr);
+    stop_music();
+    free_font();
     SDL_FreeSurface(screen);
     screen = nullptr;
     Mix_CloseAudio();

@@ -8,6 +8,7 @@ void reset_buttons()
 {
     for (int &key : buttons.keys) key = key_up;
     buttons.events.clear();
+    buttons.replayed.clear();
 }
 
 static void set_key(int button, int state)

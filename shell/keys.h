@@ -50,6 +50,10 @@ using ButtonEvents = std::vector<ButtonEvent>;
 struct Buttons {
     int keys[key_count] = {}; // a KeyState per console button
     ButtonEvents events;      // this pass's changes, from the platform layer
+    // Changes a front end hands the next pass ahead of the platform's (a
+    // replay's): they do not pass through SDL's queue, which holds only 128
+    // events and would drop the rest without a word.
+    ButtonEvents replayed;
 };
 
 extern Buttons buttons;

@@ -26,8 +26,11 @@ std::string settings_path = "volume.setting";
 
 void load_settings()
 {
-    Mix_OpenAudio(audio_format.rate, audio_format.format, audio_format.channels,
-                  audio_format.buffer);
+    // Without a sound device the game plays on, silent, and still keeps its
+    // volume.
+    if (Mix_OpenAudio(audio_format.rate, audio_format.format, audio_format.channels,
+                      audio_format.buffer) != 0)
+        std::fprintf(stderr, "quillomere: no sound: %s\n", Mix_GetError());
     std::FILE *in = std::fopen(settings_path.c_str(), "r");
     if (!in) return;
     read_volume(in, &audio.volume);
@@ -43,8 +46,20 @@ static bool someone_listens()
     return !SDL_AudioDriverName(driver, sizeof driver) || std::strcmp(driver, "dummy") != 0;
 }
 
+void stop_music()
+{
+    Mix_HaltMusic();
+    Mix_HaltChannel(music_channel);
+    Mix_FreeMusic(audio.music);
+    audio.music = nullptr;
+    Mix_FreeChunk(audio.music_chunk);
+    audio.music_chunk = nullptr;
+}
+
 void start_music()
 {
+    stop_music();
+    if (!Mix_QuerySpec(nullptr, nullptr, nullptr)) return; // no sound device: said at its opening
     const std::string music_path = media_path("Ethereal Winds.ogg");
     // The stored volume before the first sample: the mixer starts a track at
     // whatever volume it was last given, full until told otherwise.

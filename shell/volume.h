@@ -8,13 +8,14 @@ namespace quill {
 
 struct Audio {
     float volume = 30.0f;             // percent; 30 until the file is read
-    Mix_Music *music = nullptr;       // kept for the whole run, when streamed
+    Mix_Music *music = nullptr;       // from start_music to shut_down, when streamed
     Mix_Chunk *music_chunk = nullptr; // or the whole track, decoded (audio_format.whole_track)
 };
 
 extern Audio audio;
 
-// The volume back to 30; a loaded track is kept, as start_music replaces it.
+// The volume back to 30; a loaded track is kept, as start_music replaces it
+// and shut_down frees it.
 void reset_audio();
 
 // "volume.setting" in the working directory unless locate_files chose
@@ -24,8 +25,11 @@ extern std::string settings_path;
 // Opens the audio device in the target's audio_format and reads the stored volume (kept as read,
 // even outside 0..100, until a volume button is pressed).
 void load_settings();
-// Loads the track and starts it looping, at the stored volume from its first sample.
+// Loads the track and starts it looping, at the stored volume from its first
+// sample; nothing without a sound device.
 void start_music();
+// Stops the track and frees it.
+void stop_music();
 // Volume buttons at 30 percent per second, then the mixer volume.
 void update_volume(float factor);
 // The mixer's 0..128 volume for a percentage: (int)((volume * 128) * 0.01),

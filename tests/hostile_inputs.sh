@@ -117,8 +117,11 @@ run quit.txt --trace trace.csv
 [ "$(wc -l < trace.csv)" -eq 2 ] || fail "quit in the first pass must end the run"
 
 fresh "thousands of events in one pass"
-for i in $(seq 2500); do echo "16 down 6"; echo "16 up 6"; done > many.txt
-run many.txt
+# SDL's queue holds 128 events; a replay loses none of them, the last included.
+{ for i in $(seq 2500); do echo "16 down 4"; echo "16 up 4"; done; echo "16 down 6"; } > many.txt
+run many.txt --trace trace.csv --until-ms 16
+[ "$(sed -n 2p trace.csv | cut -d, -f11 | cut -c5,7)" = "02" ] ||
+    fail "the events after the queue's 128 were lost: keys $(sed -n 2p trace.csv | cut -d, -f11)"
 
 fresh "frames of 0 ms and of 10 s"
 run walk.txt --frame-ms 0,10000,0,16,0 --until-ms 60000 --trace trace.csv

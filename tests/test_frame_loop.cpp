@@ -7,10 +7,12 @@
 #include "sdl_fixture.h"
 #include "temp_dir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 using namespace quill;
 
@@ -121,11 +123,94 @@ TEST_F(FrameLoop, LeftoverEventsAreDrained)
 
 TEST_F(FrameLoop, ThousandsOfEventsInOnePass)
 {
-    // The queue is bounded; what does not fit is refused, nothing breaks.
-    for (int i = 0; i < 5000; i++) push(i % 2 ? SDL_JOYBUTTONUP : SDL_JOYBUTTONDOWN, i % 256);
+    // SDL's queue is bounded: what does not fit is refused, what fits is
+    // read. Downs of even buttons, ups of odd ones.
+    int accepted = 0;
+    for (int i = 0; i < 5000; i++) {
+        SDL_Event event = {};
+        event.type = i % 2 ? SDL_JOYBUTTONUP : SDL_JOYBUTTONDOWN;
+        event.jbutton.which = console_joystick;
+        event.jbutton.button = static_cast<Uint8>(i % 256);
+        if (SDL_PushEvent(&event) == 0) accepted++;
+    }
+    ASSERT_GE(accepted, key_count);
     pass_at(16);
-    for (int key : buttons.keys) EXPECT_GE(key, key_up);
+    for (int b = 0; b < key_count; b++)
+        EXPECT_EQ(buttons.keys[b], b % 2 == 0 ? key_pressed : key_up) << "button " << b;
+    SDL_Event left;
+    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_PEEKEVENT, SDL_ALLEVENTS), 0);
     EXPECT_EQ(timing.shutdown, 0);
+}
+
+// Changes a front end hands the pass directly (a replay's) are never lost to
+// the queue's bound, and come before the platform's own.
+TEST_F(FrameLoop, HandedChangesAreAllRead)
+{
+    for (int i = 0; i < 5000; i++) buttons.replayed.push_back({button_stick_down, i % 2 == 0});
+    buttons.replayed.push_back({button_stick_right, true});
+    push(SDL_JOYBUTTONDOWN, button_b);
+    pass_at(16);
+    EXPECT_EQ(buttons.keys[button_stick_right], key_pressed);
+    EXPECT_EQ(buttons.keys[button_stick_down], key_up);
+    EXPECT_EQ(buttons.keys[button_b], key_pressed);
+    EXPECT_TRUE(buttons.replayed.empty());
+}
+
+// The clock is unsigned: where its signed reading wraps (24.8 days of
+// uptime), a 16 ms frame is still 16 ms.
+TEST_F(FrameLoop, FrameLengthAcrossTheSignedWrap)
+{
+    const struct {
+        Uint32 before, after;
+    } table[] = {{0x7FFFFFF8u, 0x80000008u}, {0xFFFFFFF8u, 8u}};
+    for (const auto &row : table) {
+        pass_at(row.before);
+        pass_at(row.after);
+        EXPECT_EQ(timing.frame_ms, 16) << row.before;
+        EXPECT_FLOAT_EQ(timing.fps, 62.5f);
+    }
+}
+
+// No sound device: one line says so, and the game plays and keeps its volume.
+TEST(StartUp, WithoutSoundTheGamePlaysSilentAndSaves)
+{
+    quill_test::TempDir dir;
+    ASSERT_EQ(symlink(SOURCE_DIR "/Media", "Media"), 0); // the track too: not even tried
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    read_clock = test_clock;
+    test_now = 0;
+    testing::internal::CaptureStderr();
+    const bool started = start_up();
+    const std::string said = testing::internal::GetCapturedStderr();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(started) << said;
+    EXPECT_EQ(said.rfind("quillomere: no sound: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    push(SDL_JOYBUTTONDOWN, button_volume_up);
+    for (Uint32 ms = 16; ms <= 1000; ms += 16) {
+        test_now = ms;
+        run_pass();
+    }
+    EXPECT_GT(audio.volume, 50.0f);
+    shut_down();
+    read_clock = SDL_GetTicks;
+    float stored = 0.0f;
+    std::ifstream("volume.setting") >> stored;
+    EXPECT_NEAR(stored, audio.volume, 0.01f);
+}
+
+// No picture: one line naming SDL's reason, and no game.
+TEST(StartUp, WithoutVideoOneLineAndNoGame)
+{
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    testing::internal::CaptureStderr();
+    const bool started = start_up();
+    const std::string said = testing::internal::GetCapturedStderr();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(said.rfind("quillomere: cannot start SDL: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 // A second start-up in one process begins as the first did: the same window,

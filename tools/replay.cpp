@@ -90,5 +90,6 @@ int main(int argc, char **argv)
 
     if (trace && trace != stdout) std::fclose(trace);
     shut_down();
+    if (!run.error.empty()) return refuse(run.error);
     return 0;
 }

@@ -44,19 +44,17 @@ bool prepare_replay(const ReplayOptions &options, const std::string *script_text
     return true;
 }
 
-static void push_event(const ReplayEvent &event)
+// Button events go to the next pass directly, as many as fall due; only a
+// quit goes through SDL's queue, which is empty between passes.
+static bool push_event(const ReplayEvent &event)
 {
-    SDL_Event sdl = {};
-    if (event.action == ReplayAction::quit) {
-        sdl.type = SDL_QUIT;
-    } else {
-        sdl.type = event.action == ReplayAction::down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-        // Already in the console's numbers: the desktop's pad layer passes it on.
-        sdl.jbutton.which = console_joystick;
-        sdl.jbutton.button = static_cast<Uint8>(event.button);
-        sdl.jbutton.state = event.action == ReplayAction::down ? SDL_PRESSED : SDL_RELEASED;
+    if (event.action != ReplayAction::quit) {
+        buttons.replayed.push_back({event.button, event.action == ReplayAction::down});
+        return true;
     }
-    SDL_PushEvent(&sdl);
+    SDL_Event sdl = {};
+    sdl.type = SDL_QUIT;
+    return SDL_PushEvent(&sdl) == 0;
 }
 
 bool replay_pass(ReplayRun *run)
@@ -71,7 +69,10 @@ bool replay_pass(ReplayRun *run)
     for (std::size_t i = run->next_event; i < run->events.size(); i++) {
         if (run->event_pushed[i] || run->events[i].ms > now) continue;
         run->event_pushed[i] = true;
-        push_event(run->events[i]);
+        if (!push_event(run->events[i])) {
+            run->error = "at " + std::to_string(now) + " ms SDL's event queue refused an event";
+            return false;
+        }
     }
     while (run->next_event < run->events.size() && run->event_pushed[run->next_event])
         run->next_event++;

@@ -22,6 +22,7 @@ struct ReplayRun {
     std::size_t next_event = 0; // events before it are all pushed
     std::vector<bool> event_pushed;
     std::vector<bool> shot_taken;
+    std::string error; // why the replay stopped short, or empty
 };
 
 // Reads the script of parsed options, from script_text when given, else
@@ -38,8 +39,9 @@ struct ReplayClock {
 extern ReplayClock replay_clock_state;
 Uint32 replay_clock();
 
-// One pass: the clock moves on, the events now due are pushed, the game runs
-// its pass. False, with no pass run, when the clock would wrap.
+// One pass: the clock moves on, the events now due are handed to the game,
+// which runs its pass. False, with no pass run, when the clock would wrap or
+// (with error set) an event could not be handed over.
 bool replay_pass(ReplayRun *run);
 
 // After a pass: whether the replay is over (the game quit, or --until-ms).

@@ -119,7 +119,9 @@ void replay_slice()
         if (!ran || replay_over(replay.run)) {
             emscripten_cancel_main_loop();
             shut_down();
-            finish_replay(nullptr);
+            finish_replay(replay.run.error.empty()
+                              ? nullptr
+                              : ("quillomere-replay: " + replay.run.error).c_str());
             return;
         }
     }

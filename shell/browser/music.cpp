@@ -100,6 +100,21 @@ Mix_Music *Mix_LoadMUS(const char *file)
 
 void Mix_FreeMusic(Mix_Music *) {}
 
+// The page's mixer is always open.
+int Mix_QuerySpec(int *frequency, Uint16 *format, int *channels)
+{
+    if (frequency) *frequency = 22050;
+    if (format) *format = AUDIO_U8;
+    if (channels) *channels = 1;
+    return 1;
+}
+
+int Mix_HaltMusic(void)
+{
+    if (track_loaded) play_track(0);
+    return 0;
+}
+
 int Mix_PlayMusic(Mix_Music *music, int)
 {
     if (!music || !track_loaded) return -1;
