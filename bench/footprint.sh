@@ -54,10 +54,8 @@ printf 'peak memory, frame_floor, same passes:      %6d KB  (ratio %.2f)\n' "$fl
     "$(awk -v a="$game_kb" -v b="$floor_kb" 'BEGIN { print a / b }')"
 
 if command -v Xvfb > /dev/null; then
-    display=:$((90 + RANDOM % 100))
-    Xvfb "$display" -screen 0 1280x1024x24 > /dev/null 2>&1 &
-    xvfb=$!
-    sleep 1
+    . "$repo/tests/lib/xvfb.sh"
+    start_xvfb 1280x1024
     # SDL 2's default renderer here is OpenGL, which Xvfb serves with Mesa's
     # software rasteriser (LLVM and all); the handheld has no such layer, so
     # the game is also measured on SDL's software renderer.
@@ -65,7 +63,7 @@ if command -v Xvfb > /dev/null; then
         settings=()
         [ $renderer = software ] && settings=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
         rm -f x.txt
-        env "${settings[@]}" DISPLAY="$display" SDL_VIDEODRIVER=x11 \
+        env "${settings[@]}" SDL_VIDEODRIVER=x11 \
             /usr/bin/time -f %M -o x.txt "$build/quillomere" > /dev/null 2>> run.err &
         timer=$!
         sleep "$seconds"
@@ -74,8 +72,7 @@ if command -v Xvfb > /dev/null; then
         [ -s x.txt ] && printf 'peak memory, the game under Xvfb, %ss, %-8s %6d KB\n' "$seconds" \
             "$renderer:" "$(tail -1 x.txt)"
     done
-    kill "$xvfb" 2> /dev/null || true
-    wait "$xvfb" 2> /dev/null || true
+    stop_xvfb
 fi
 
 # Wall milliseconds of one run of a command.

@@ -13,14 +13,14 @@ repo=$(pwd)
 for tool in Xvfb xdotool import convert compare openbox; do
     command -v $tool > /dev/null || { echo "FAIL: $tool is missing (tools/build.sh test installs it)"; exit 1; }
 done
+. tests/lib/xvfb.sh
 work=$(mktemp -d)
-xvfb_pid=""
 wm_pid=""
 game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2> /dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,12 +37,7 @@ rm -f volume.setting
 
 screen_w=1280
 screen_h=1024
-exec 3> display.txt
-Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
-export DISPLAY=":$(cat display.txt)"
+start_xvfb ${screen_w}x${screen_h} || exit 1
 # CTest names the dummy video driver for every check; this one is about X.
 unset SDL_VIDEODRIVER
 
@@ -92,8 +87,7 @@ for case in "no window manager" openbox; do
     fi
     SDL_AUDIODRIVER=dummy "$build/quillomere" 2> game.err &
     game_pid=$!
-    timeout 10 xdotool search --sync --pid "$game_pid" --name '^Quillomere$' > /dev/null ||
-        { fail "no window"; break; }
+    [ -n "$(game_window --pid "$game_pid")" ] || { fail "no window"; break; }
     sleep 1.5
     in_window "at start"
     press F11

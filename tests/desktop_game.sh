@@ -9,12 +9,12 @@ repo=$(pwd)
 for tool in Xvfb xdotool import convert compare; do
     command -v $tool >/dev/null || { echo "FAIL: $tool is missing (tools/build.sh test installs it)"; exit 1; }
 done
+. tests/lib/xvfb.sh
 work=$(mktemp -d)
-xvfb_pid=""
 game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -23,17 +23,12 @@ ln -s "$repo/Media" Media
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-exec 3> display.txt
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
-export DISPLAY=":$(cat display.txt)"
+start_xvfb 1024x768 || exit 1
 
 # The window is 320x240 shown three times larger.
 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$build/quillomere" 2> game.err &
 game_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Quillomere$' | head -1)
+window=$(game_window --pid "$game_pid")
 [ -n "$window" ] || { fail "no window titled Quillomere"; cat game.err; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 sleep 2 # the body falls from the middle of screen 1 and settles

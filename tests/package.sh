@@ -14,12 +14,12 @@
 set -u
 repo=$(pwd)
 build=$(cd "${1:-build}" && pwd)
+. tests/lib/xvfb.sh
 work=$(mktemp -d)
-xvfb_pid=""
 game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2> /dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -99,17 +99,11 @@ play_installed() {
     (cd "$work" && ln -s "$repo/Media" Media && : > idle.txt &&
         "$build/quillomere-replay" idle.txt --until-ms 100 --shot 50:reference.bmp > /dev/null 2>&1 &&
         rm Media) || { fail "no reference picture from $build/quillomere-replay"; return; }
-    exec 3> "$work/display.txt"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 50); do [ -s "$work/display.txt" ] && break; sleep 0.1; done
+    start_xvfb 1024x768 || { failures=$((failures + 1)); return; }
     (cd "$elsewhere" && exec env -u SDL_VIDEODRIVER -u XDG_CONFIG_HOME HOME="$home" \
-        SDL_AUDIODRIVER=dummy DISPLAY=":$(cat "$work/display.txt")" \
-        "$root/usr/games/quillomere" 2> "$work/game.err") &
+        SDL_AUDIODRIVER=dummy "$root/usr/games/quillomere" 2> "$work/game.err") &
     game_pid=$!
-    export DISPLAY=":$(cat "$work/display.txt")"
-    window=$(timeout 10 xdotool search --sync --name '^Quillomere$' | head -1)
+    window=$(game_window --pid "$game_pid")
     [ -n "$window" ] || { fail "the installed game opened no window: $(cat "$work/game.err")"; return; }
     xdotool windowfocus --sync "$window" 2> /dev/null || xdotool windowfocus "$window"
     sleep 1
@@ -125,9 +119,7 @@ play_installed() {
     if kill -0 "$game_pid" 2> /dev/null; then fail "Escape did not end the installed game"; fi
     wait "$game_pid"
     game_pid=""
-    kill "$xvfb_pid" 2> /dev/null
-    wait "$xvfb_pid" 2> /dev/null
-    xvfb_pid=""
+    stop_xvfb
     stored=$(cat "$home/.config/quillomere/volume.setting" 2> /dev/null)
     # Raised from 30 by about one second of '=' at 30 percent per second; on
     # a loaded machine the hold may come out shorter or longer.

@@ -39,13 +39,7 @@ mkdir -p "$build"
 build=$(cd "$build" && pwd)
 sysroot=$build/sysroot
 suite=${QUILLOMERE_DEBIAN_SUITE:-bookworm}
-# The mirror apt is set up with for the main suite (not the security one).
-apt_mirror() {
-    apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 2>/dev/null |
-        awk -v suite="$suite" '$2 == suite { print $1; exit }'
-}
-mirror=${QUILLOMERE_DEBIAN_MIRROR:-$(apt_mirror)}
-[ -n "$mirror" ] || { echo "cross_armel: no Debian $suite mirror in apt's sources; set QUILLOMERE_DEBIAN_MIRROR"; exit 1; }
+mirror=$(bash "$repo/tools/debian_mirror.sh" "$suite") || exit 1
 # The game's libraries and what compiling against them needs. SDL 1.2 is the
 # classic one, not sdl12-compat as on the desktop: sdl12-compat runs on
 # Debian's armel SDL 2, which uses ARMv6 barrier instructions that the

@@ -32,9 +32,7 @@ bash "$repo/tools/need_packages.sh" "bootstrapping a Debian tree" debootstrap
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 suite=bookworm
-mirror=${QUILLOMERE_DEBIAN_MIRROR:-$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 2>/dev/null |
-    awk -v suite="$suite" '$2 == suite { print $1; exit }')}
-[ -n "$mirror" ] || { echo "fresh_debian_check: no Debian $suite mirror in apt's sources" >&2; exit 1; }
+mirror=$(bash "$repo/tools/debian_mirror.sh" "$suite") || exit 1
 
 root=$work/root
 mounted=()

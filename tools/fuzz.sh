@@ -15,8 +15,7 @@ names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(fuzz_settings fuzz_replay_script fuzz_level)
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
-command -v clang++ >/dev/null || { sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo;
-    $sudo apt-get update -qq; DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq clang libclang-rt-dev; }
+bash tools/need_packages.sh "the fuzzing (clang)" clang "libclang-rt-dev|libclang-rt-14-dev"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUILLOMERE_FUZZ=ON -DQUILLOMERE_TESTS=OFF \
