@@ -49,13 +49,15 @@ static const char *bmp_problem(const unsigned char *head, long head_size, long f
     if (const char *problem = size_problem(width, height)) return problem;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return "the BMP has an unknown depth";
-    if (data_offset < 14 + info_size || data_offset > file_size)
+    // Summed in 64 bits: a hostile header size near 2^31 must not wrap round
+    // where long has 32 bits (the console, the browser).
+    if (data_offset < 14 + static_cast<long long>(info_size) || data_offset > file_size)
         return "the BMP's pixels lie outside the file";
     // Uncompressed rows are all there; run-length data can be far smaller
     // than the picture, which the pixel limit above keeps in bounds.
     const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-    const long row_bytes = (width * bits + 31) / 32 * 4;
-    if (uncompressed && row_bytes * height > file_size - data_offset)
+    const long long row_bytes = (static_cast<long long>(width) * bits + 31) / 32 * 4;
+    if (uncompressed && row_bytes * height > static_cast<long long>(file_size) - data_offset)
         return "the BMP is shorter than its header says";
     return nullptr;
 }

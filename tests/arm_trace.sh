@@ -2,8 +2,9 @@
 # The world behaves the same on the handheld, and the handheld's CPU can run
 # the game: the replay runner built for soft-float ARM and run here by
 # qemu-arm on the console's core writes the desktop's trace, every row the
-# same text, for every playthrough script at two frame-time lists; and the
-# game itself starts, plays and shuts down cleanly on that core.
+# same text, for every playthrough script at two frame-time lists; the
+# hostile image headers are refused there as on the desktop; and the game
+# itself starts, plays and shuts down cleanly on that core.
 #
 #   bash tests/arm_trace.sh BUILD_DIR          (from the repo root)
 #
@@ -37,6 +38,15 @@ fi
 if ! arm-linux-gnueabi-readelf -l "$armel/quillomere" | grep -q INTERP; then
     root=$work/empty-root
     mkdir -p "$root"
+fi
+
+# Image headers whose sizes wrap round where long has 32 bits, as on the
+# console: the console's replay runner refuses each for the game's own reason.
+if HOSTILE_RUNNER="qemu-arm -cpu $cpu -L $root" bash tests/hostile_inputs.sh "$armel" --headers \
+    > "$work/hostile.log" 2>&1; then
+    echo "  $(tail -1 "$work/hostile.log") on $cpu"
+else
+    fail "hostile headers on $cpu: $(grep -m3 FAIL "$work/hostile.log")"
 fi
 
 # The committed playthroughs, and a few of our own that reach every part of

@@ -2,11 +2,19 @@
 # Bad data and bad luck, case by case, against the replay runner (which runs
 # the game's real start-up, frame passes and shutdown): no crash, no sanitizer
 # report, the stored volume never lost, one clear line where a person needs
-# to know something. Usage: bash tests/hostile_inputs.sh BUILD_DIR (from the repo root).
+# to know something.
+#
+#   bash tests/hostile_inputs.sh BUILD_DIR [--headers]     (from the repo root)
+#
+# --headers runs only the image headers whose sizes near 2^31 wrap round
+# where long has 32 bits; the ARM check runs them on the console's replay
+# runner, with HOSTILE_RUNNER naming what runs it ("qemu-arm -cpu arm926 ...").
 set -u
 build=$(cd "$1" && pwd)
+only_headers=${2:-}
 repo=$(pwd)
-replay="$build/quillomere-replay"
+# shellcheck disable=SC2206
+replay=(${HOSTILE_RUNNER:-} "$build/quillomere-replay")
 root=$(mktemp -d)
 cleanup() { mountpoint -q "$root/full" 2>/dev/null && umount "$root/full"; rm -rf "$root"; }
 trap cleanup EXIT
@@ -29,7 +37,7 @@ fresh() {
 }
 # Runs the replay runner; it must exit 0 and say nothing but warning lines.
 run() {
-    "$replay" "$@" > out.txt 2> err.txt
+    "${replay[@]}" "$@" > out.txt 2> err.txt
     local status=$?
     [ $status -eq 0 ] || { fail "exit status $status"; tail -5 err.txt; }
     # libpng names what it found wrong in a broken sheet on its own line.
@@ -42,6 +50,28 @@ expect_warning() {
     [ "$(grep -c "^quillomere: cannot load $1: " err.txt)" -eq 1 ] || fail "no single line naming $1"
 }
 make_bmp() { convert -size "$2" xc:black -fill white -draw "$3" "${@:4}" "$1"; }
+
+# Header fields of a real level, one at a time, near 2^31.
+patch32() { printf "$(printf '\\x%02x' $(($2 & 255)) $(($2 >> 8 & 255)) $(($2 >> 16 & 255)) $(($2 >> 24 & 255)))" |
+    dd of="$1" bs=1 seek="$3" conv=notrunc 2> /dev/null; }
+# Refused by the game's own check, for its own reason: past it, the image
+# loader of the day decides.
+for field in "info size:14:0x7FFFFFFA:the BMP's pixels lie outside the file" \
+    "data offset:10:0x7FFFFFF0:the BMP's pixels lie outside the file" \
+    "width:18:0x7FFFFFFF:the image is too large" \
+    "height, the most negative:22:0x80000000:the image has no pixels"; do
+    IFS=: read -r name at value reason <<< "$field"
+    fresh "level whose $name is near 2^31"
+    patch32 Media/level1.bmp $((value)) "$at"
+    run walk.txt
+    [ "$(grep -c "^quillomere: cannot load Media/level1.bmp: $reason\$" err.txt)" -eq 1 ] ||
+        fail "not refused as '$reason': $(cat err.txt)"
+done
+if [ "$only_headers" = --headers ]; then
+    echo "hostile headers: $((cases - failures)) passed, $failures failed"
+    [ $failures -eq 0 ]
+    exit
+fi
 
 fresh "no Media directory"
 rm -rf Media

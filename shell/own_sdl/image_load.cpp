@@ -55,14 +55,16 @@ SDL_Surface *read_bmp(const std::vector<Uint8> &file)
         used = le32(d + 46);
     }
     const bool top_down = height < 0;
-    if (top_down) height = -height;
+    if (top_down && height >= -16384) height = -height; // the most negative has no opposite
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return fail("the BMP has no pixels or too many");
     if (compression != 0) return fail("compressed BMPs are not read here");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         return fail("the BMP has an unknown depth");
     const long row_bytes = (width * bits + 31) / 32 * 4;
-    if (data_offset < 14 + info_size || data_offset > size ||
+    // Summed in 64 bits: a hostile header size near 2^31 must not wrap round
+    // where long has 32 bits, as in the browser.
+    if (data_offset < 14 + static_cast<long long>(info_size) || data_offset > size ||
         row_bytes * height > size - data_offset)
         return fail("the BMP is shorter than its header says");
 

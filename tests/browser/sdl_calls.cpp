@@ -3,7 +3,7 @@
 // back. Built twice by test_browser.py, against the desktop's SDL and against
 // the browser's own calls (shell/own_sdl/), whose outputs must be the same.
 //
-//   sdl_calls MEDIA_DIR
+//   sdl_calls MEDIA_DIR [FOLDER]
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -119,6 +119,44 @@ int main(int argc, char **argv)
         report("  shown", shown, nullptr);
         SDL_FreeSurface(shown);
         SDL_FreeSurface(image);
+    }
+
+    // Hostile headers, written into FOLDER (default MEDIA_DIR): sizes near
+    // 2^31 that wrap round where long has 32 bits, as in the browser, whose
+    // loader must refuse each. (The desktop's SDL_image reads the first two
+    // as it finds them; the game's checked opener refuses them before.)
+    struct Hostile {
+        const char *name;
+        Sint32 data_offset, info_size, width, height;
+        int bits;
+    };
+    const Hostile hostile[] = {
+        {"info size near 2^31, paletted", 1078, 0x7FFFFFFA, 1, 1, 8},
+        {"info size near 2^31, 24 bits", 54, 0x7FFFFFFA, 1, 1, 24},
+        {"data offset near 2^31", 0x7FFFFFF0, 40, 1, 1, 24},
+        {"height the most negative", 54, 40, 1, -2147483647 - 1, 24},
+        {"width near 2^31", 54, 40, 0x7FFFFFFF, 1, 32},
+    };
+    const std::string folder = argc > 2 ? argv[2] : media;
+    for (const Hostile &h : hostile) {
+        Uint8 file[1100] = {'B', 'M'};
+        const Uint32 fields[][2] = {{2, sizeof file},
+                                    {10, Uint32(h.data_offset)},
+                                    {14, Uint32(h.info_size)},
+                                    {18, Uint32(h.width)},
+                                    {22, Uint32(h.height)},
+                                    {26, 1 | Uint32(h.bits) << 16}};
+        for (const auto &f : fields)
+            for (int i = 0; i < 4; i++) file[f[0] + i] = Uint8(f[1] >> (8 * i));
+        const std::string path = folder + "/hostile.bmp";
+        std::FILE *out = std::fopen(path.c_str(), "wb");
+        if (!out) return 1;
+        std::fwrite(file, 1, sizeof file, out);
+        std::fclose(out);
+        SDL_Surface *image = IMG_Load(path.c_str());
+        std::printf("hostile %s: %s\n", h.name, image ? "loaded" : "refused");
+        SDL_FreeSurface(image);
+        std::remove(path.c_str());
     }
     return 0;
 }

@@ -278,13 +278,22 @@ class SdlCalls(unittest.TestCase):
                             "-sALLOW_MEMORY_GROWTH=1", "-o", os.path.join(work, "web.js")],
                            env=env, check=True)
             desktop_out = subprocess.run(
-                [os.path.join(work, "native"), media], capture_output=True, text=True, check=True,
-                env=dict(os.environ, SDL_VIDEODRIVER="dummy")).stdout.splitlines()
-            browser_out = subprocess.run(["node", os.path.join(work, "web.js"), media],
+                [os.path.join(work, "native"), media, work], capture_output=True, text=True,
+                check=True, env=dict(os.environ, SDL_VIDEODRIVER="dummy")).stdout.splitlines()
+            browser_out = subprocess.run(["node", os.path.join(work, "web.js"), media, work],
                                          capture_output=True, text=True, check=True,
                                          env=env).stdout.splitlines()
         self.assertGreater(len(desktop_out), 30)
-        self.assertEqual(browser_out, desktop_out)
+
+        def hostile(line):
+            return line.startswith("hostile ")
+        self.assertEqual([l for l in browser_out if not hostile(l)],
+                         [l for l in desktop_out if not hostile(l)])
+        # The browser's loader refuses every hostile header, on its 32-bit longs.
+        refusals = [l for l in browser_out if hostile(l)]
+        self.assertEqual(len(refusals), 5, browser_out)
+        for line in refusals:
+            self.assertTrue(line.endswith(": refused"), line)
 
 
 class LivePlay(unittest.TestCase):
