@@ -89,6 +89,22 @@ floor_frame=$(for _ in $(seq "$runs"); do ms_of "$floor" trace.csv 1; done | med
 printf 'start to first frame, replay runner:  %5d ms (median of %d)\n' "$first_frame" "$runs"
 printf 'start to first frame, frame_floor:    %5d ms (median of %d)\n' "$floor_frame" "$runs"
 
+# Sound: the mixer really running (SDL's disk driver, writing to nowhere),
+# next to the same replay on the dummy driver for memory, and next to a run
+# without music (the track absent, so nothing is decoded) for start-up.
+mkdir -p silent/Media
+ln -s "$repo"/Media/*.bmp "$repo"/Media/*.png silent/Media/
+sound() { SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$@"; }
+without_music() { (cd silent && "$@"); }
+sound_kb=$(sound peak_kb "$replay" "$script")
+printf 'peak memory, replay runner, with sound:  %6d KB  (%+d KB on the dummy driver'"'"'s)\n' \
+    "$sound_kb" $((sound_kb - game_kb))
+sound_frame=$(for _ in $(seq "$runs"); do sound ms_of "$replay" "$script" --until-ms 16; done | median)
+silent_frame=$(for _ in $(seq "$runs"); do without_music sound ms_of "$replay" "$script" --until-ms 16; done | median)
+printf 'start to first frame, with sound:       %5d ms (median of %d)\n' "$sound_frame" "$runs"
+printf 'start to first frame, without music:    %5d ms (median of %d; ratio %.2f)\n' "$silent_frame" \
+    "$runs" "$(awk -v a="$sound_frame" -v b="$silent_frame" 'BEGIN { print a / b }')"
+
 if command -v valgrind > /dev/null; then
     count() {
         valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file=cg "$@" \

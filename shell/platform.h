@@ -25,16 +25,14 @@ void set_platform_hints();
 const char *missing_display();
 
 // How the mixer is opened: samples a second, SDL sample format, channels,
-// and the buffer in samples (sample frames). whole_track: the track is
-// decoded whole at start-up and converted to the mixer's rate in one piece;
-// otherwise it is streamed, which costs no memory but, where the rates
-// differ, has the mixer convert it piece by piece with a seam at every piece.
+// and the buffer in samples (sample frames). The track is streamed; at the
+// track's own rate (22050 Hz) the mixer converts nothing, where at another it
+// would convert piece by piece with a seam at every piece.
 struct AudioFormat {
     int rate;
     Uint16 format;
     int channels;
     int buffer;
-    bool whole_track;
 };
 extern const AudioFormat audio_format;
 

@@ -17,8 +17,6 @@
 namespace quill {
 
 Audio audio;
-// The mixer channel a whole decoded track loops on.
-static constexpr int music_channel = 0;
 
 void reset_audio() { audio.volume = Audio{}.volume; }
 
@@ -37,23 +35,11 @@ void load_settings()
     std::fclose(in);
 }
 
-// False on SDL's dummy audio driver, which throws the sound away: the replay
-// runner, the tests and the benchmarks then skip decoding the whole track
-// (a few tenths of a second each run) for a hiss nobody could hear.
-static bool someone_listens()
-{
-    char driver[32] = "";
-    return !SDL_AudioDriverName(driver, sizeof driver) || std::strcmp(driver, "dummy") != 0;
-}
-
 void stop_music()
 {
     Mix_HaltMusic();
-    Mix_HaltChannel(music_channel);
     Mix_FreeMusic(audio.music);
     audio.music = nullptr;
-    Mix_FreeChunk(audio.music_chunk);
-    audio.music_chunk = nullptr;
 }
 
 void start_music()
@@ -64,16 +50,6 @@ void start_music()
     // The stored volume before the first sample: the mixer starts a track at
     // whatever volume it was last given, full until told otherwise.
     const int level = mixer_volume(audio.volume);
-    if (audio_format.whole_track && someone_listens()) {
-        audio.music_chunk = Mix_LoadWAV(music_path.c_str());
-        if (!audio.music_chunk) {
-            warn_file(music_path.c_str(), Mix_GetError());
-            return;
-        }
-        Mix_Volume(music_channel, level);
-        Mix_PlayChannel(music_channel, audio.music_chunk, -1);
-        return;
-    }
     audio.music = Mix_LoadMUS(music_path.c_str());
     if (!audio.music) {
         warn_file(music_path.c_str(), Mix_GetError());
@@ -104,9 +80,7 @@ void update_volume(float factor)
         if (audio.volume < 0.0f) audio.volume = 0.0f;
         if (audio.volume > 100.0f) audio.volume = 100.0f;
     }
-    const int level = mixer_volume(audio.volume);
-    Mix_VolumeMusic(level);
-    if (audio.music_chunk) Mix_Volume(music_channel, level);
+    Mix_VolumeMusic(mixer_volume(audio.volume));
 }
 
 // Writes all of text to a new file at path and makes it reach the disk before

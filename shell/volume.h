@@ -8,8 +8,7 @@ namespace quill {
 
 struct Audio {
     float volume = 30.0f;             // percent; 30 until the file is read
-    Mix_Music *music = nullptr;       // from start_music to shut_down, when streamed
-    Mix_Chunk *music_chunk = nullptr; // or the whole track, decoded (audio_format.whole_track)
+    Mix_Music *music = nullptr; // streamed, from start_music to shut_down
 };
 
 extern Audio audio;

@@ -4,8 +4,9 @@
 # track decoded on its own:
 #   - it is 16-bit stereo: the channels agree and the samples are not 8-bit
 #     values widened;
-#   - the 6.5-10 kHz band, where 8-bit output and piecewise rate conversion
-#     hiss, sits within 3 dB of the track's own (relative to the whole);
+#   - the 6.5-10 kHz band, where 8-bit output and the mixer's piecewise rate
+#     conversion hiss, sits within 3 dB of the track's own (relative to the
+#     whole);
 #   - the first 100 ms already play at the stored volume (30: mixer 38/128),
 #     in each of three starts.
 # Usage: bash tests/desktop_sound.sh BUILD_DIR (from the repo root).
@@ -22,7 +23,10 @@ ln -s "$repo/Media" Media
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-rate=44100 # what the game asks the mixer for on the desktop, 16-bit stereo
+# The game's mixer runs at the track's 22050 Hz, 16-bit stereo; SDL 2 (under
+# sdl12-compat) runs its disk device at 44100 Hz and takes the mixer's
+# stream there itself, in one piece: the capture is at 44100 Hz.
+rate=44100
 
 # heard FILE: seconds of the game's output from the first sound on.
 heard() {

@@ -43,4 +43,14 @@ timeout 2 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVE
     "$build/quillomere" > /dev/null 2>&1
 [ $? -eq 124 ] || { echo "FAIL: the dummy driver, asked for, did not run the game"; failures=$((failures + 1)); }
 
+# A video driver SDL cannot start: one line naming SDL's reason, exit 1.
+status=0
+timeout 20 env SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy "$build/quillomere" \
+    > bad_driver.out 2> bad_driver.err || status=$?
+if [ $status -ne 1 ] || [ "$(grep -c . bad_driver.err)" -ne 1 ] ||
+    ! grep -q '^quillomere: cannot start SDL: .*no-such-driver' bad_driver.err; then
+    echo "FAIL: a video driver SDL cannot start: status $status, stderr: $(cat bad_driver.err)"
+    failures=$((failures + 1))
+fi
+
 [ $failures -eq 0 ] && echo "no display: the game says so and exits" || exit 1

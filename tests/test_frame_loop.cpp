@@ -200,19 +200,6 @@ TEST(StartUp, WithoutSoundTheGamePlaysSilentAndSaves)
     EXPECT_NEAR(stored, audio.volume, 0.01f);
 }
 
-// No picture: one line naming SDL's reason, and no game.
-TEST(StartUp, WithoutVideoOneLineAndNoGame)
-{
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    testing::internal::CaptureStderr();
-    const bool started = start_up();
-    const std::string said = testing::internal::GetCapturedStderr();
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    EXPECT_FALSE(started);
-    EXPECT_EQ(said.rfind("quillomere: cannot start SDL: ", 0), 0u) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-}
-
 // A second start-up in one process begins as the first did: the same window,
 // the same state, nothing held over from the first run's keys.
 TEST_F(FrameLoop, SecondStartUpIsTheFirst)

@@ -102,7 +102,7 @@ TEST_F(VolumeButtons, ClampOnlyWhileAKeyIsDown)
     EXPECT_EQ(audio.volume, 0.0f); // -4.5 after the step, clamped now that a key is down
 }
 
-// The desktop's sound: CD rate, 16-bit, stereo, a buffer a sound server
+// The desktop's sound: the track's rate, 16-bit, stereo, a buffer a sound server
 // keeps fed; the mixer must really run in it, not in the console's 8 bits.
 TEST(Mixer, OpensInTheTargetsFormat)
 {
@@ -118,11 +118,11 @@ TEST(Mixer, OpensInTheTargetsFormat)
     EXPECT_EQ(format, audio_format.format);
     EXPECT_EQ(channels, audio_format.channels);
     if (std::string(PLATFORM) == "desktop") {
-        EXPECT_TRUE(audio_format.rate == 44100 || audio_format.rate == 48000);
+        EXPECT_EQ(audio_format.rate, 22050); // the track's own: the mixer converts nothing
         EXPECT_EQ(audio_format.format, AUDIO_S16SYS);
         EXPECT_EQ(audio_format.channels, 2);
-        EXPECT_GE(audio_format.buffer, 1024);
-        EXPECT_LE(audio_format.buffer, 2048);
+        EXPECT_GE(audio_format.buffer, 512);
+        EXPECT_LE(audio_format.buffer, 1024);
     }
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

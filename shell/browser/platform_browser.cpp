@@ -120,7 +120,7 @@ void reset_platform() { browser_input = BrowserInput{}; }
 void set_platform_hints() {}
 
 // The page's mixer takes what it is given; the console's settings stand.
-const AudioFormat audio_format = {22050, AUDIO_U8, 1, 256, false};
+const AudioFormat audio_format = {22050, AUDIO_U8, 1, 256};
 
 // The page's canvas is always there to draw on.
 const char *missing_display() { return nullptr; }

@@ -29,12 +29,11 @@ void set_platform_hints()
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
 }
 
-// CD-rate 16-bit stereo, with no 8-bit hiss; 2048 samples (46 ms) keep a busy
-// desktop sound server fed. The 22050 Hz track is converted whole: streamed,
-// each piece would be converted on its own and the seams between them would
-// hiss 20 dB above the track. That costs about 11 MB and a few tenths of a
-// second at start-up.
-const AudioFormat audio_format = {44100, AUDIO_S16SYS, 2, 2048, true};
+// The track's own rate in 16-bit stereo: no 8-bit hiss, and the mixer
+// converts nothing, so the streamed track has no seams; SDL itself takes it
+// to the sound server's rate in one stream. 1024 samples (46 ms) keep a busy
+// desktop sound server fed.
+const AudioFormat audio_format = {22050, AUDIO_S16SYS, 2, 1024};
 
 static const char no_window_system[] =
     "needs a graphical session (an X11 or Wayland display) for its window; "

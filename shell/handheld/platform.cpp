@@ -15,7 +15,7 @@ void reset_platform() {}
 void set_platform_hints() {}
 
 // The console's own sound: 22050 Hz, unsigned 8-bit, mono, a 256-sample buffer.
-const AudioFormat audio_format = {22050, AUDIO_U8, 1, 256, false};
+const AudioFormat audio_format = {22050, AUDIO_U8, 1, 256};
 
 // The console's framebuffer is always there.
 const char *missing_display() { return nullptr; }
