@@ -29,6 +29,12 @@ class Font : public ::testing::Test {
         real_sheet = font_image;
         fixture_sheet = make_fixture_sheet();
     }
+    static void TearDownTestSuite()
+    {
+        SDL_FreeSurface(fixture_sheet);
+        fixture_sheet = nullptr;
+        free_font(); // the real sheet
+    }
     void SetUp() override
     {
         ASSERT_NE(screen, nullptr);

@@ -74,6 +74,12 @@ class Frame : public ::testing::Test {
         load_font();
         fixture_sheet = make_fixture_sheet();
     }
+    static void TearDownTestSuite()
+    {
+        SDL_FreeSurface(fixture_sheet);
+        fixture_sheet = nullptr;
+        free_font();
+    }
     void SetUp() override
     {
         ASSERT_NE(screen, nullptr);

@@ -6,10 +6,11 @@
 // Runs in the current directory like the game (Media/ and volume.setting),
 // on SDL's dummy video and audio drivers unless SDL_VIDEODRIVER /
 // SDL_AUDIODRIVER say otherwise. Before each pass the clock advances by the
-// next value of LIST (default 16, cycled); events are pushed at the start of
-// the first pass whose clock is at or past their time. Stops on shutdown or
-// after the first pass at or past --until-ms, runs the normal shutdown
-// (never the menu hand-off) and exits 0. --help prints the usage and exits 0.
+// next value of LIST (default 16, cycled); events are handed to the first pass
+// whose clock is at or past their time, however many fall due at once. Stops
+// on shutdown or after the first pass at or past --until-ms, runs the normal
+// shutdown (never the menu hand-off) and exits 0 (2, with one line, should a
+// quit event not fit SDL's queue). --help prints the usage and exits 0.
 // Bad usage: the problem and the usage on stderr, exit 2. A script that
 // cannot be read or has a bad line: one line on stderr, exit 2.
 #include "render/surface.h"
