@@ -131,7 +131,7 @@ TEST_F(FrameLoop, ThousandsOfEventsInOnePass)
         event.type = i % 2 ? SDL_JOYBUTTONUP : SDL_JOYBUTTONDOWN;
         event.jbutton.which = console_joystick;
         event.jbutton.button = static_cast<Uint8>(i % 256);
-        if (SDL_PushEvent(&event) == 0) accepted++;
+        if (SDL_PushEvent(&event) >= 0) accepted++;
     }
     ASSERT_GE(accepted, key_count);
     pass_at(16);

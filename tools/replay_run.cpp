@@ -54,7 +54,7 @@ static bool push_event(const ReplayEvent &event)
     }
     SDL_Event sdl = {};
     sdl.type = SDL_QUIT;
-    return SDL_PushEvent(&sdl) == 0;
+    return SDL_PushEvent(&sdl) >= 0; // 0 in SDL 1.2, 1 in later ones and ours
 }
 
 bool replay_pass(ReplayRun *run)
