@@ -85,9 +85,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-view game of a rolling polygon and i
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "You roll a filled polygon through thirteen screens laid side by side, and on
 every screen it tells a little more of its story: a shape that was classed as
-a square, doubted it, and became itself. Each screen asks something new of
-the roll: steps, pits, a low tunnel, floating platforms, a gap that needs a
-running start. One calm track loops in the background.
+a square, doubted it, and became itself. Each screen draws its line of the
+story in its shapes, and some ask something of the roll: let go of jump to
+drop through a hole or pass under a costume, hop a dot, choose a road at a
+fork. One calm track loops in the background.
 .
 Keyboard or game controller; the window scales with crisp pixels.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
