@@ -1,5 +1,6 @@
 #include "render/font.h"
 
+#include "render/backdrop.h"
 #include "render/surface.h"
 #include "files/places.h"
 #include "files/warn.h"
@@ -34,6 +35,9 @@ void free_font()
 {
     SDL_FreeSurface(font_image);
     font_image = nullptr;
+    // The backdrop knows its sheet by address, and a sheet loaded later may
+    // come back at this one's.
+    reset_backdrop();
 }
 
 void blit_at(int x, int y, SDL_Surface *source, SDL_Surface *destination, SDL_Rect *source_rect)
