@@ -305,29 +305,24 @@ int SDL_UpperBlit(SDL_Surface *src, ReadRect *srcrect, SDL_Surface *dst, SDL_Rec
 
     const OwnSurface *from = own(src);
     const SDL_PixelFormat *sf = src->format, *df = dst->format;
-    if (same_format(sf, df) && sf->BytesPerPixel == 2) {
-        // The game's every blit (glyphs onto the screen): 16-bit values moved
-        // as they are, the key left out.
-        const size_t row_bytes = static_cast<size_t>(w) * 2;
-        for (int y = 0; y < h; y++) {
-            const Uint16 *in = reinterpret_cast<const Uint16 *>(pixel_at(src, srcx, srcy + y));
-            Uint16 *out = reinterpret_cast<Uint16 *>(pixel_at(dst, dstrect->x, dstrect->y + y));
-            if (!from->keyed) {
-                std::memcpy(out, in, row_bytes);
-                continue;
-            }
-            const Uint32 key = from->key;
-            for (int x = 0; x < w; x++)
-                if (in[x] != key) out[x] = in[x];
-        }
-        return 0;
-    }
     const bool same = same_format(sf, df);
     if (same && !from->keyed) { // the whole-screen copy of the backdrop, row by row
         const size_t row = static_cast<size_t>(w) * sf->BytesPerPixel;
         for (int y = 0; y < h; y++)
             std::memcpy(pixel_at(dst, dstrect->x, dstrect->y + y), pixel_at(src, srcx, srcy + y),
                         row);
+        return 0;
+    }
+    if (same && sf->BytesPerPixel == 2) {
+        // Every glyph onto the screen: 16-bit values moved as they are, the
+        // key left out.
+        const Uint32 key = from->key;
+        for (int y = 0; y < h; y++) {
+            const Uint16 *in = reinterpret_cast<const Uint16 *>(pixel_at(src, srcx, srcy + y));
+            Uint16 *out = reinterpret_cast<Uint16 *>(pixel_at(dst, dstrect->x, dstrect->y + y));
+            for (int x = 0; x < w; x++)
+                if (in[x] != key) out[x] = in[x];
+        }
         return 0;
     }
     for (int y = 0; y < h; y++)
