@@ -36,10 +36,10 @@ for tool in valgrind callgrind_annotate retroarch Xvfb; do
     command -v $tool > /dev/null || { echo "libretro_cost: $tool is needed" >&2; exit 1; }
 done
 
+. "$repo/tests/lib/xvfb.sh"
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+    stop_xvfb
     if [ "${KEEP:-0}" = 1 ]; then echo "files in $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
@@ -86,12 +86,7 @@ media=$(cat "$repo"/Media/* | wc -c)
 # RetroArch's start-up, the two cores taken in turn.
 g++ -std=c++17 -O2 -shared -fPIC -isystem "$repo/third_party/libretro" \
     "$repo/bench/libretro/baseline_core.cpp" -o baseline_libretro.so
-exec 3> display.txt
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s display.txt ] && break; sleep 0.1; done
-export DISPLAY=":$(cat display.txt)"
+start_xvfb 640x480 || exit 1
 mkdir -p home saves
 cat > retroarch.cfg <<CFG
 audio_driver = "null"

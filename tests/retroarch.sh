@@ -22,22 +22,16 @@ for needed in "$core" "$(command -v retroarch)" "$(command -v Xvfb)"; do
         exit 77
     fi
 done
+. tests/lib/xvfb.sh
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-exec 3> "$work/display.txt"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display.txt" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display.txt")"
+start_xvfb 640x480 || exit 1
 
 # A configuration of its own, in a home of its own: no sound, no waiting for
 # the display, the picture unscaled, and the screenshot the core's own

@@ -173,24 +173,4 @@ int Mix_VolumeMusic(int volume)
     return previous;
 }
 
-// The whole-track path of the desktop (audio_format.whole_track) is never
-// taken here; these only refuse.
-SDL_RWops *SDL_RWFromFile(const char *, const char *)
-{
-    SDL_SetError("no files through SDL_RWops in the libretro core");
-    return nullptr;
-}
-Mix_Chunk *Mix_LoadWAV_RW(SDL_RWops *, int) { return nullptr; }
-void Mix_FreeChunk(Mix_Chunk *) {}
-int Mix_PlayChannelTimed(int, Mix_Chunk *, int, int) { return -1; }
-int Mix_HaltChannel(int) { return 0; }
-int Mix_Volume(int, int) { return MIX_MAX_VOLUME; }
-
-char *SDL_AudioDriverName(char *name, int size)
-{
-    if (!name || size <= 0) return nullptr;
-    std::snprintf(name, static_cast<size_t>(size), "libretro");
-    return name;
-}
-
 } // extern "C"
