@@ -129,6 +129,7 @@ void shut_down()
     save_settings();
     load_boxes(nullptr);
     stop_music();
+    reset_backdrop();
     free_font();
     SDL_FreeSurface(screen);
     screen = nullptr;

@@ -32,8 +32,8 @@ bool start_up();
 // One frame: clock, events, buttons, player, volume, drawing and flip, drain.
 void run_pass();
 
-// Writes the volume, frees the boxes, the track, the font sheet and the
-// screen, and releases SDL. The hand-off to the menu is the caller's.
+// Writes the volume, frees the boxes, the track, the painted backdrop, the
+// font sheet and the screen, and releases SDL. The hand-off to the menu is the caller's.
 void shut_down();
 
 } // namespace quill
