@@ -318,21 +318,24 @@ class LivePlay(unittest.TestCase):
         self.assertEqual(width % 320, 0)
         self.assertLessEqual(width, driver.execute_script("return innerWidth"))
         time.sleep(1.0)  # the body lands
-        before = self.state()
-        self.hold(Keys.ARROW_RIGHT, 0.6)
-        moved = self.state()
-        # Along the screens: a long pass may take the body onto the next one.
-        along = lambda at: (at["level"] - 1) * 320 + at["x"]  # noqa: E731
-        self.assertGreater(along(moved), along(before) + 10)
 
         # A tap quicker than a frame still jumps: both events arrive between passes.
-        time.sleep(1.5)
+        # Tapped where the body landed, under open sky (further right, the first
+        # screen's quill hangs low over the ink blot and stops a jump).
         resting = self.state()["y"]
         driver.execute_script(
             "for (const type of ['keydown', 'keyup'])"
             "  document.dispatchEvent(new KeyboardEvent(type, {key: ' ', bubbles: true}));")
         lowest = min(self.state()["y"] for _ in range(20) if time.sleep(0.02) is None)
         self.assertLess(lowest, resting - 5)
+
+        time.sleep(1.5)  # down again
+        before = self.state()
+        self.hold(Keys.ARROW_RIGHT, 0.6)
+        moved = self.state()
+        # Along the screens: a long pass may take the body onto the next one.
+        along = lambda at: (at["level"] - 1) * 320 + at["x"]  # noqa: E731
+        self.assertGreater(along(moved), along(before) + 10)
 
         # Keys of the game never scroll the page, though it is taller than the window.
         self.assertGreater(driver.execute_script("return document.documentElement.scrollHeight"),
