@@ -7,6 +7,7 @@
 #include "world/box_table.h"
 #include "world/player.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace quill {
@@ -31,10 +32,9 @@ void draw_frame()
     const Extent inside =
         draw_polygon(screen, cx, cy, world.player_sides, inner_radius, world.player_angle,
                      SDL_MapRGB(screen->format, 175, 175, 175));
-    cover_with_boxes(Extent{inside.left < rim.left ? inside.left : rim.left,
-                            inside.top < rim.top ? inside.top : rim.top,
-                            inside.right > rim.right ? inside.right : rim.right,
-                            inside.bottom > rim.bottom ? inside.bottom : rim.bottom});
+    cover_with_boxes(Extent{std::min(inside.left, rim.left), std::min(inside.top, rim.top),
+                            std::max(inside.right, rim.right),
+                            std::max(inside.bottom, rim.bottom)});
 }
 
 } // namespace quill
