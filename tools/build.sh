@@ -39,8 +39,10 @@ esac
 game_packages=(g++ make cmake pkg-config "libsdl1.2-compat-dev|libsdl1.2-dev"
     libsdl-image1.2-dev libsdl-mixer1.2-dev libx11-dev)
 # The tests add GoogleTest and Google Benchmark, an X server to play the real
-# window in, key presses, screenshots, and an Ogg decoder for the music checks.
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools sox openbox)
+# window in, key presses, screenshots, an Ogg decoder for the music checks, and
+# valgrind to count what the game leaves allocated at exit.
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick vorbis-tools sox openbox
+    valgrind)
 # The .deb: dependencies read from the binary, lint, a throwaway install.
 package_packages=(dpkg-dev fakeroot lintian desktop-file-utils appstream man-db)
 
@@ -68,9 +70,17 @@ elif [ "$mode" = sanitize ]; then
     # that leans on state another left behind fails here.
     options=(-DQUILLOMERE_SANITIZE=ON -DQUILLOMERE_TESTS=ON -DQUILLOMERE_BENCH=OFF -DQUILLOMERE_TOOLS=ON
         -DQUILLOMERE_TEST_REPEAT=ON)
-    # The game keeps its font, music and last boxes to the end of the process
-    # on purpose, so leaks are not reported; everything else stops the run.
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+    # shut_down frees all the game made, so a leak at exit fails the test;
+    # tests/lsan.supp forgives SDL's own. SDL is built without frame pointers:
+    # only the full unwinder sees our callers under its frames, and the
+    # suppressions need them.
+    export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=0
+    export LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp:print_suppressions=0
+    # The window's picture through SDL's software path, not Mesa's: llvmpipe
+    # registers the frames of the code it compiles, and the full unwinder,
+    # called from malloc while libgcc holds its frame table's lock to add them,
+    # waits on that lock for ever. The game's own drawing is the same either way.
+    export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 elif [ "$mode" = package ]; then
     dir=build-deb
@@ -108,8 +118,8 @@ play) exec build/quillomere ;;
 test) run_suite ;;
 # The ARM comparison checks the cross build, and the libretro checks the
 # libretro core, none of them instrumented; the plain test run has already
-# made them.
-sanitize) run_suite -E '^(arm_trace|retroarch|libretro_core)$' ;;
+# made them. valgrind cannot run an instrumented program.
+sanitize) run_suite -E '^(arm_trace|retroarch|libretro_core|memory_at_exit)$' ;;
 build) ;;
 package)
     rm -rf "$dir/package"
