@@ -7,7 +7,7 @@
 namespace quill {
 
 struct Audio {
-    float volume = 30.0f;             // percent; 30 until the file is read
+    float volume = 30.0f;       // percent; 30 until the file is read
     Mix_Music *music = nullptr; // streamed, from start_music to shut_down
 };
 

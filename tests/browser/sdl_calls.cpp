@@ -140,12 +140,9 @@ int main(int argc, char **argv)
     const std::string folder = argc > 2 ? argv[2] : media;
     for (const Hostile &h : hostile) {
         Uint8 file[1100] = {'B', 'M'};
-        const Uint32 fields[][2] = {{2, sizeof file},
-                                    {10, Uint32(h.data_offset)},
-                                    {14, Uint32(h.info_size)},
-                                    {18, Uint32(h.width)},
-                                    {22, Uint32(h.height)},
-                                    {26, 1 | Uint32(h.bits) << 16}};
+        const Uint32 fields[][2] = {{2, sizeof file},          {10, Uint32(h.data_offset)},
+                                    {14, Uint32(h.info_size)}, {18, Uint32(h.width)},
+                                    {22, Uint32(h.height)},    {26, 1 | Uint32(h.bits) << 16}};
         for (const auto &f : fields)
             for (int i = 0; i < 4; i++) file[f[0] + i] = Uint8(f[1] >> (8 * i));
         const std::string path = folder + "/hostile.bmp";
