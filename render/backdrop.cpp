@@ -6,6 +6,8 @@
 #include "render/surface.h"
 #include "world/world.h"
 
+#include <algorithm>
+
 namespace quill {
 
 Backdrop backdrop;
@@ -119,17 +121,15 @@ void show_backdrop()
 void cover_with_boxes(const Extent &drawn)
 {
     // Only the screen can have been drawn on.
-    const int left = drawn.left > 0 ? drawn.left : 0;
-    const int top = drawn.top > 0 ? drawn.top : 0;
-    const int right = drawn.right < screen_width - 1 ? drawn.right : screen_width - 1;
-    const int bottom = drawn.bottom < screen_height - 1 ? drawn.bottom : screen_height - 1;
+    const int left = std::max(drawn.left, 0), top = std::max(drawn.top, 0);
+    const int right = std::min(drawn.right, screen_width - 1);
+    const int bottom = std::min(drawn.bottom, screen_height - 1);
     if (right < left || bottom < top) return;
     for (int i = 0; i < backdrop.box_count; i++) {
         const SDL_Rect &box = backdrop.boxes[i];
-        const int x0 = box.x > left ? box.x : left;
-        const int y0 = box.y > top ? box.y : top;
-        const int x1 = box.x + box.w - 1 < right ? box.x + box.w - 1 : right;
-        const int y1 = box.y + box.h - 1 < bottom ? box.y + box.h - 1 : bottom;
+        const int x0 = std::max<int>(box.x, left), y0 = std::max<int>(box.y, top);
+        const int x1 = std::min(box.x + box.w - 1, right);
+        const int y1 = std::min(box.y + box.h - 1, bottom);
         if (x1 < x0 || y1 < y0) continue;
         SDL_Rect part = {static_cast<Sint16>(x0), static_cast<Sint16>(y0),
                          static_cast<Uint16>(x1 - x0 + 1), static_cast<Uint16>(y1 - y0 + 1)};
