@@ -57,7 +57,8 @@ void press_binding(InputCore &core, bool &binding_down, int button, bool down);
 // may be -1): the old one is let go, the new one held, neither held back.
 void roll_direction(InputCore &core, int &held, int direction);
 
-// An event already in the console's numbers (a replay's), kept in its place.
+// An event already in the console's numbers (one a test pushed through SDL),
+// kept in its place.
 void pass_on(InputCore &core, ButtonEvent event);
 
 // Appends the console button events of the changes since the last call, in

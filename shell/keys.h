@@ -36,7 +36,8 @@ enum Button {
 enum KeyState { key_up = 0, key_held = 1, key_pressed = 2 };
 
 // The joystick index of button events that already carry the console's
-// numbers (the replay runner's): a desktop never reads them as a pad's.
+// numbers (the tests push them through SDL's queue, as the console's own
+// buttons arrive): a desktop never reads them as a pad's.
 // (No machine has 256 joysticks.)
 constexpr int console_joystick = 255;
 

@@ -129,14 +129,11 @@ SDL_Surface *open_screen() { return SDL_SetVideoMode(screen_width, screen_height
 
 void present_screen() { SDL_Flip(screen); }
 
-// Button events a replay pushed come first, as they are; then the keys' and
-// the pad's, by the rules every target shares.
+// The keys' and the pad's, by the rules every target shares. A replay's
+// events reach the pass directly (buttons.replayed), not through here.
 void translate_input(ButtonEvents &events)
 {
     events.clear();
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONUP) > 0)
-        events.push_back({event.jbutton.button, event.type == SDL_JOYBUTTONDOWN});
     read_pad();
     take_button_events(browser_input.core, events);
 }

@@ -231,7 +231,7 @@ static void translate(const SDL_Event &event)
         const bool down = event.type == SDL_JOYBUTTONDOWN;
         if (Pad *pad = pad_of(event.jbutton.which))
             press_pad_button(*pad, event.jbutton.button, down);
-        else // already in the console's numbers (a replay's): as it is, in its place
+        else // already in the console's numbers (a test's): as it is, in its place
             pass_on(desktop_input.core, {event.jbutton.button, down});
         return;
     }

@@ -1,8 +1,7 @@
 // SDL's event queue, clock, errors and start-up, our own: the browser's
 // emulation's SDL_PeepEvents reads a type range but never sees pushed
 // events, and it reports eight joysticks where there are none. Keys and pads
-// reach the game through the platform layer, which pushes console button
-// events here like the desktop's does.
+// reach the game through the platform layer's own reading, not this queue.
 #include "shell/own_sdl/own_sdl.h"
 
 #include <SDL.h>
