@@ -25,18 +25,9 @@ void reset_platform()
 
 void set_platform_hints() {}
 
-// The front end asks for stereo 16-bit; the rate is the track's own. The
-// track is streamed: every other field stays as a value-initialised one has it.
-static AudioFormat libretro_audio_format()
-{
-    AudioFormat format = {};
-    format.rate = sample_rate;
-    format.format = AUDIO_S16SYS;
-    format.channels = 2;
-    format.buffer = max_pass_samples;
-    return format;
-}
-const AudioFormat audio_format = libretro_audio_format();
+// The front end asks for stereo 16-bit; the rate is the track's own, and a
+// pass's samples fill the buffer.
+const AudioFormat audio_format = {sample_rate, AUDIO_S16SYS, 2, max_pass_samples};
 
 // The front end always has somewhere to show the picture.
 const char *missing_display() { return nullptr; }
